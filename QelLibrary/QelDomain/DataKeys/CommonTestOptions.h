@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Test settings other than flags. The values are part of the external interface.
+namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions
+{
+extern const std::string ActualRuntime;
+extern const std::string Url;
+extern const std::string TestId;
+extern const std::string MaxStepTime;
+extern const std::string AuthUsername;
+extern const std::string AuthPassword;
+extern const std::string SendDataBytes;
+extern const std::string MaxDownloadBytes;
+extern const std::string NetworkCheckCertRevocation;
+extern const std::string ProxyFtp;
+extern const std::string ProxyUsername;
+extern const std::string ProxyPassword;
+extern const std::string ProxyBypassList;
+}  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Byte-wise helpers in the "C" locale; bytes are classified as unsigned values.
+namespace QelLibrary::StringUtilities
+{
+void ToLowerInplace(std::string& text);
+std::string ToLowerCopy(std::string_view text);
+void ToUpperInplace(std::string& text);
+std::string ToUpperCopy(std::string_view text);
+void TrimInplace(std::string& text);
+std::string TrimCopy(std::string_view text);
+bool IsEmptyOrWhitespace(std::string_view text);
+bool IsValidHexString(std::string_view text);
+bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right);
+}  // namespace QelLibrary::StringUtilities

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "QelLibrary/StringUtilities/StringUtilities.h"
+
+using namespace QelLibrary::StringUtilities;
+
+TEST(StringUtilitiesTest, MapsCaseBytewise)
+{
+    std::string text = "MiXeD 1\xC3\x84";
+    ToLowerInplace(text);
+    EXPECT_EQ(text, "mixed 1\xC3\x84");
+    EXPECT_EQ(ToUpperCopy("abc-Z"), "ABC-Z");
+    EXPECT_EQ(ToLowerCopy("ABC"), "abc");
+}
+
+TEST(StringUtilitiesTest, TrimsOnlyTheEnds)
+{
+    std::string text = "  a b  ";
+    TrimInplace(text);
+    EXPECT_EQ(text, "a b");
+    EXPECT_EQ(TrimCopy(" \t\n"), "");
+    EXPECT_EQ(TrimCopy(""), "");
+    EXPECT_EQ(TrimCopy("\r\nx\v\f"), "x");
+    EXPECT_TRUE(IsEmptyOrWhitespace(""));
+    EXPECT_TRUE(IsEmptyOrWhitespace(" \t\r\n"));
+    EXPECT_FALSE(IsEmptyOrWhitespace(" x "));
+}
+
+TEST(StringUtilitiesTest, ChecksHexDigitsAndComparesWithoutCase)
+{
+    EXPECT_FALSE(IsValidHexString(""));
+    EXPECT_TRUE(IsValidHexString("0aF9"));
+    EXPECT_FALSE(IsValidHexString("0x1"));
+    EXPECT_TRUE(IsCaseInsensitiveEqual("Abc", "aBC"));
+    EXPECT_FALSE(IsCaseInsensitiveEqual("abc", "abcd"));
+    EXPECT_TRUE(IsCaseInsensitiveEqual("", ""));
+}
