@@ -11,17 +11,19 @@ namespace Ftp
 {
 namespace
 {
-const char* const kEmptySeedMessage = "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer.";
+const char* const kEmptySeedMessage =
+    "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer.";
 }
 
-RandomBinaryUploadDataGenerator::RandomBinaryUploadDataGenerator(const IRandomBufferGenerator& bufferGenerator)
+RandomBinaryUploadDataGenerator::RandomBinaryUploadDataGenerator(
+    const IRandomBufferGenerator& bufferGenerator)
     : m_seed(bufferGenerator.GenerateBuffer(kDefaultSeedSize))
 {
     InitialiseOffset();
 }
 
-RandomBinaryUploadDataGenerator::RandomBinaryUploadDataGenerator(size_t seedSize,
-                                                                 const IRandomBufferGenerator& bufferGenerator)
+RandomBinaryUploadDataGenerator::RandomBinaryUploadDataGenerator(
+    size_t seedSize, const IRandomBufferGenerator& bufferGenerator)
 {
     if (seedSize == 0)
     {
@@ -49,7 +51,8 @@ void RandomBinaryUploadDataGenerator::FillBuffer(uint8_t* destination, size_t le
     }
     if (destination == nullptr)
     {
-        throw QelLibrary::XInvalidOperationError("FillBuffer cannot be called with a null destination pointer.");
+        throw QelLibrary::XInvalidOperationError(
+            "FillBuffer cannot be called with a null destination pointer.");
     }
     while (length > 0)
     {

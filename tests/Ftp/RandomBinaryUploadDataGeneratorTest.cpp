@@ -102,7 +102,8 @@ TEST(RandomBinaryUploadDataGeneratorTest, DefaultSeedIs64KibAndLargeUploadsRepea
 
 TEST(RandomBinaryUploadDataGeneratorTest, RefusesBadSeedsAndNullDestination)
 {
-    const auto message = [](auto&& call) -> std::string {
+    const auto message = [](auto&& call) -> std::string
+    {
         try
         {
             call();
