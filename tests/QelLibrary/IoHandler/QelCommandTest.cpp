@@ -23,7 +23,7 @@ using TestSupport::ThrowsWithMessage;
 
 namespace
 {
-struct OptionSpec
+struct OptionDeclaration
 {
     char shortFlag;
     std::string longFlag;
@@ -35,28 +35,28 @@ struct OptionSpec
     std::string description = "Description.";
 };
 
-std::unique_ptr<IQelCommandOption> MakeOption(const OptionSpec& spec)
+std::unique_ptr<IQelCommandOption> MakeOption(const OptionDeclaration& declaration)
 {
     QelCommandOptionConstructorParameterPack pack;
-    pack.description = spec.description;
-    pack.optionRequirement = spec.requirement;
-    pack.inputValueType = spec.valueType;
-    pack.shortFlag = spec.shortFlag;
-    pack.longFlag = spec.longFlag;
-    pack.datakey = spec.datakey;
-    pack.flagDependencies = spec.dependencies;
-    pack.mutuallyExclusiveFlags = spec.exclusions;
+    pack.description = declaration.description;
+    pack.optionRequirement = declaration.requirement;
+    pack.inputValueType = declaration.valueType;
+    pack.shortFlag = declaration.shortFlag;
+    pack.longFlag = declaration.longFlag;
+    pack.datakey = declaration.datakey;
+    pack.flagDependencies = declaration.dependencies;
+    pack.mutuallyExclusiveFlags = declaration.exclusions;
     std::unique_ptr<IQelCommandOption> option;
     QelCommandOptionFactory().Create(pack, option);
     return option;
 }
 
-CommandOptionList MakeOptions(const std::vector<OptionSpec>& specs)
+CommandOptionList MakeOptions(const std::vector<OptionDeclaration>& declarations)
 {
     CommandOptionList options;
-    for (const auto& spec : specs)
+    for (const auto& declaration : declarations)
     {
-        options.push_back(MakeOption(spec));
+        options.push_back(MakeOption(declaration));
     }
     return options;
 }
@@ -87,7 +87,7 @@ public:
 
 TEST(QelCommandTest, RejectsInconsistentDeclarations)
 {
-    const OptionSpec url{'u', "url", {"Capabilities", "url"}};
+    const OptionDeclaration url{'u', "url", {"Capabilities", "url"}};
     EXPECT_EQ(ConstructionError("Cmd", "Desc.", MakeOptions({url}), {}, nullptr),
               "Input parser adapter factory cannot be null.");
     EXPECT_EQ(ConstructionError("", "Desc.", MakeOptions({url})), "Name of the command has not been set.");
@@ -111,9 +111,9 @@ TEST(QelCommandTest, RejectsInconsistentDeclarations)
 
 TEST(QelCommandTest, RejectsDependenciesOnShortCircuitFlagsWhereverHelpIsDeclared)
 {
-    const OptionSpec help{
+    const OptionDeclaration help{
         'h', "help", {}, OptionRequirementEnum::OptionalCliOptionalJson, InputValueTypeEnum::Boolean};
-    const OptionSpec dependent{
+    const OptionDeclaration dependent{
         'a',       "after", {}, OptionRequirementEnum::OptionalCliOptionalJson, InputValueTypeEnum::String,
         {'h', 'z'}};
     const std::string expected = "after uses short-circuiting flags: h as dependencies.";
