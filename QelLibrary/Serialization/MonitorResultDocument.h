@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace QelLibrary::Serialization
+{
+class IJsonWrapper;
+class IJsonWrapperFactory;
+
+// The result layout shared by both monitors: one monitor result with one step result, whose "OtherData" holds
+// the error code and details (each only when not empty) and whose one metric holds `metricData` as
+// "MetricData". Returns the compact text of the whole document.
+std::string SerializeMonitorResultDocument(IJsonWrapperFactory& jsonWrapperFactory,
+                                           const std::shared_ptr<const IJsonWrapper>& metricData,
+                                           const std::string& errorCode, const std::string& errorDetails);
+}  // namespace QelLibrary::Serialization
