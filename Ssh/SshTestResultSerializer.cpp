@@ -15,17 +15,10 @@ namespace
 {
 using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::Serialization::IJsonWrapper;
+using QelLibrary::Serialization::SetIfNotEmpty;
 using QelLibrary::Serialization::XJsonError;
 namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
 namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
-
-void SetIfNotEmpty(IJsonWrapper& json, const std::string& key, const std::string& value)
-{
-    if (!value.empty())
-    {
-        json.Set(key, value);
-    }
-}
 
 // An unset duration is never read: it simply leaves its member out.
 void SetIfMeasured(IJsonWrapper& json, const std::string& key, const Milliseconds& duration)

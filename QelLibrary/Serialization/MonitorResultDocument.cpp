@@ -17,31 +17,33 @@ const std::string MetricsKey = "Metrics";
 const std::string MetricDataKey = "MetricData";
 const std::string OtherDataKey = "OtherData";
 
-std::shared_ptr<IJsonWrapper> CreateEmptyJson(IJsonWrapperFactory& factory)
+std::shared_ptr<IJsonWrapper> CreateEmptyJson(const IJsonWrapperFactory& factory)
 {
     std::shared_ptr<IJsonWrapper> json;
     factory.Create(json);
     return json;
 }
 
-std::shared_ptr<IJsonWrapper> CreateErrorJson(IJsonWrapperFactory& factory, const std::string& errorCode,
-                                              const std::string& errorDetails)
+std::shared_ptr<IJsonWrapper> CreateErrorJson(const IJsonWrapperFactory& factory,
+                                              const std::string& errorCode, const std::string& errorDetails)
 {
     auto error = CreateEmptyJson(factory);
-    if (!errorCode.empty())
-    {
-        error->Set(CommonTestResults::ErrorCode, errorCode);
-    }
-    if (!errorDetails.empty())
-    {
-        error->Set(CommonTestResults::ErrorDetails, errorDetails);
-    }
+    SetIfNotEmpty(*error, CommonTestResults::ErrorCode, errorCode);
+    SetIfNotEmpty(*error, CommonTestResults::ErrorDetails, errorDetails);
     return error;
 }
 }  // namespace
 
+void SetIfNotEmpty(IJsonWrapper& json, const std::string& key, const std::string& value)
+{
+    if (!value.empty())
+    {
+        json.Set(key, value);
+    }
+}
+
 // Attaching a node stores a deep copy, so every node is complete before it is attached to its parent.
-std::string SerializeMonitorResultDocument(IJsonWrapperFactory& jsonWrapperFactory,
+std::string SerializeMonitorResultDocument(const IJsonWrapperFactory& jsonWrapperFactory,
                                            const std::shared_ptr<const IJsonWrapper>& metricData,
                                            const std::string& errorCode, const std::string& errorDetails)
 {

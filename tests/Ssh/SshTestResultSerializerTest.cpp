@@ -8,9 +8,13 @@
 #include "QelLibrary/Serialization/XJsonError.h"
 #include "Ssh/SshTestResultSerializer.h"
 #include "Ssh/SshTestResultSerializerFactory.h"
+#include "TestSupport/ThrowsWithMessage.h"
 
+using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::QelDomain::Milliseconds;
+using QelLibrary::Serialization::XJsonError;
 using Ssh::SshTestResult;
+using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -172,37 +176,16 @@ TEST(SshTestResultSerializerTest, ReturnCodeThatIsNoSigned64BitNumberIsAJsonErro
         SshTestResult result;
         result.SetCommandExecutionDuration(Milliseconds(1));
         result.SetCommandExecutionReturnCode(text);
-        try
-        {
-            Serialize(result);
-            ADD_FAILURE() << "no error for " << text;
-        }
-        catch (const QelLibrary::Serialization::XJsonError& error)
-        {
-            EXPECT_EQ(std::string(error.what()), message);
-        }
+
+        EXPECT_TRUE(ThrowsWithMessage<XJsonError>([&] { Serialize(result); }, message)) << text;
     }
 }
 
 TEST(SshTestResultSerializerTest, NullJsonWrapperFactoryIsRejected)
 {
     const std::string message = "Json wrapper factory cannot be null.";
-    try
-    {
-        Ssh::SshTestResultSerializer serializer(nullptr);
-        ADD_FAILURE() << "serializer accepted a null factory";
-    }
-    catch (const QelLibrary::XBrokenInvariantsError& error)
-    {
-        EXPECT_EQ(std::string(error.what()), message);
-    }
-    try
-    {
-        Ssh::SshTestResultSerializerFactory factory(nullptr);
-        ADD_FAILURE() << "factory accepted a null factory";
-    }
-    catch (const QelLibrary::XBrokenInvariantsError& error)
-    {
-        EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { Ssh::SshTestResultSerializer serializer(nullptr); }, message));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { Ssh::SshTestResultSerializerFactory factory(nullptr); }, message));
 }
