@@ -7,13 +7,13 @@
 #include "QelLibrary/Networking/UrlComponents.h"
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
-#include "TestSupport/ThrownMessage.h"
+#include "TestSupport/ThrowsWithMessage.h"
 
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Networking::EnsureValidPortNumber;
 using QelLibrary::Networking::UrlComponents;
 using QelLibrary::Networking::UrlComponentsFactory;
-using QelTestSupport::ThrownMessage;
+using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -109,9 +109,8 @@ TEST(UrlComponentsFactoryTest, RejectsMalformedUrlsWithTheFirstFaultMet)
     {
         SCOPED_TRACE(rejected.url);
         std::unique_ptr<UrlComponents> out;
-        EXPECT_EQ(
-            ThrownMessage<XBrokenInvariantsError>([&] { UrlComponentsFactory().Create(rejected.url, out); }),
-            rejected.message);
+        EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+            [&] { UrlComponentsFactory().Create(rejected.url, out); }, rejected.message));
         EXPECT_EQ(out, nullptr);
     }
 }
@@ -146,11 +145,13 @@ TEST(UrlComponentsTest, ConstructorsValidateAndNormalise)
     EXPECT_EQ(hostOnly.GetScheme(), "");
     EXPECT_EQ(hostOnly.GetHost(), "h");
 
-    EXPECT_EQ(ThrownMessage<XBrokenInvariantsError>([] { UrlComponents(""); }), "Host cannot be empty.");
-    EXPECT_EQ(ThrownMessage<XBrokenInvariantsError>([] { UrlComponents("ft p", "h", ""); }),
-              "Scheme contains invalid characters: ft p");
-    EXPECT_EQ(ThrownMessage<XBrokenInvariantsError>([] { UrlComponents("ftp", "h", "x"); }),
-              PortPrefix + "Port contains non-digit characters. Value: (x)");
+    EXPECT_TRUE(
+        ThrowsWithMessage<XBrokenInvariantsError>([] { UrlComponents(""); }, "Host cannot be empty."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([] { UrlComponents("ft p", "h", ""); },
+                                                          "Scheme contains invalid characters: ft p"));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { UrlComponents("ftp", "h", "x"); },
+        PortPrefix + "Port contains non-digit characters. Value: (x)"));
 }
 
 TEST(UrlComponentsTest, EqualityIgnoresOnlyThePortSpelling)
@@ -184,8 +185,8 @@ TEST(EnsureValidPortNumberTest, AcceptsOneToMaximumAndNamesEachFault)
     };
     for (const RejectedCase& rejected : cases)
     {
-        EXPECT_EQ(ThrownMessage<XBrokenInvariantsError>([&] { EnsureValidPortNumber(rejected.url); }),
-                  rejected.message)
+        EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { EnsureValidPortNumber(rejected.url); },
+                                                              rejected.message))
             << rejected.url;
     }
 }

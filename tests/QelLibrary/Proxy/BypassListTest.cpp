@@ -5,11 +5,9 @@
 
 #include "QelLibrary/Proxy/BypassList.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
-#include "TestSupport/ThrownMessage.h"
 
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Proxy::BypassList;
-using QelTestSupport::ThrownMessage;
 
 namespace
 {
@@ -88,9 +86,18 @@ TEST(BypassListTest, MatchesPatternsAnywhereWithoutCase)
 
 TEST(BypassListTest, RefusesAPatternThatIsNotAnExpressionAndBuildsNothing)
 {
-    const std::string message = ThrownMessage<XBrokenInvariantsError>([] { BypassList("good, a(b ,other"); });
-    EXPECT_EQ(message.rfind("Invalid proxy bypass-list entry: a(b. ", 0), 0u) << message;
-    EXPECT_GT(message.size(), std::string("Invalid proxy bypass-list entry: a(b. ").size());
+    const std::string prefix = "Invalid proxy bypass-list entry: a(b. ";
+    try
+    {
+        BypassList("good, a(b ,other");
+        ADD_FAILURE() << "an unbalanced parenthesis was accepted";
+    }
+    catch (const XBrokenInvariantsError& error)
+    {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+        EXPECT_GT(message.size(), prefix.size()) << "the engine's description is missing";
+    }
     EXPECT_THROW(BypassList("a)(b"), XBrokenInvariantsError);
 }
 
