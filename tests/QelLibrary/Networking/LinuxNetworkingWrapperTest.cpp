@@ -38,22 +38,9 @@ uint16_t PortOf(const addrinfo& node)
     return ntohs(reinterpret_cast<const sockaddr_in6*>(node.ai_addr)->sin6_port);
 }
 
-bool CanUsePrivateMountNamespace()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
-// In a private mount namespace whose resolver is a loopback address where nothing answers, looks `name` up
-// and exits 0 when the failure is reported as expected. Any set-up failure exits before a lookup is made,
-// so the machine's own resolver is never asked.
-[[noreturn]] void LookUpWithSilentResolver(const std::string& name)
+// Makes this process's resolver a loopback address where nothing answers, in a private mount namespace so
+// that nothing outside the process sees it.
+bool IsolateResolver()
 {
     char path[] = "/tmp/qel-resolv-XXXXXX";
     const int file = ::mkstemp(path);
@@ -62,8 +49,31 @@ bool CanUsePrivateMountNamespace()
         file >= 0 && ::write(file, config.data(), config.size()) == ssize_t(config.size()) &&
         ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
         ::mount(path, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
-    ::unlink(path);
-    if (!isolated)
+    if (file >= 0)
+    {
+        ::close(file);
+        ::unlink(path);
+    }
+    return isolated;
+}
+
+bool CanIsolateResolver()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::_exit(IsolateResolver() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Looks `name` up with the isolated resolver and exits 0 when the failure is reported as expected. When the
+// isolation fails it exits before any lookup, so the machine's own resolver is never asked.
+[[noreturn]] void LookUpWithSilentResolver(const std::string& name)
+{
+    if (!IsolateResolver())
     {
         std::fprintf(stderr, "isolation failed\n");
         ::_exit(2);
@@ -123,9 +133,9 @@ TEST(LinuxNetworkingWrapperTest, ReportsAFailedLookupWithTheResolverText)
 
 TEST(LinuxNetworkingWrapperTest, ReportsANameTheResolverCannotAnswer)
 {
-    if (!CanUsePrivateMountNamespace())
+    if (!CanIsolateResolver())
     {
-        GTEST_SKIP() << "no private mount namespace here; the name service must not be asked";
+        GTEST_SKIP() << "cannot isolate the resolver here; the machine's name service must not be asked";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LookUpWithSilentResolver("unresolvable.invalid"), testing::ExitedWithCode(0),
