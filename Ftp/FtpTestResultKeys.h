@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace Ftp
+{
+// Metric members of the FTP result document beside the common ones. The values are an external interface.
+class FtpTestResultKeys
+{
+public:
+    static const std::string UploadDurationMs;
+    static const std::string DownloadDurationMs;
+    static const std::string GetFileSizeDurationMs;
+    static const std::string DeleteDurationMs;
+    static const std::string FileSizeFromGetOperation;
+    static const std::string UploadedBytesCount;
+    static const std::string DownloadedBytesCount;
+};
+}  // namespace Ftp

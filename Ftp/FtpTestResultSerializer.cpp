@@ -1,0 +1,122 @@
+#include "Ftp/FtpTestResultSerializer.h"
+
+#include "Ftp/FtpTestResultKeys.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+
+namespace Ftp
+{
+namespace
+{
+namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
+namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
+using QelLibrary::QelDomain::Milliseconds;
+using QelLibrary::Serialization::IJsonWrapper;
+
+void SetIfNotEmpty(IJsonWrapper& object, const std::string& key, const std::string& value)
+{
+    if (!value.empty())
+    {
+        object.Set(key, value);
+    }
+}
+
+// Writes a measured duration and adds it to the total; an unset duration is neither read nor written.
+void SetDuration(IJsonWrapper& object, const std::string& key, const Milliseconds& duration, int64_t& total)
+{
+    if (duration)
+    {
+        object.Set(key, duration.GetValue());
+        total += duration.GetValue();
+    }
+}
+
+// A byte count belongs to its operation and is written exactly when the operation's duration is.
+void SetOperation(IJsonWrapper& object, const std::string& durationKey, const Milliseconds& duration,
+                  const std::string& bytesKey, uint64_t bytes, int64_t& total)
+{
+    if (duration)
+    {
+        SetDuration(object, durationKey, duration, total);
+        object.Set(bytesKey, bytes);
+    }
+}
+}  // namespace
+
+FtpTestResultSerializer::FtpTestResultSerializer(
+    std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> jsonWrapperFactory)
+    : m_jsonWrapperFactory(std::move(jsonWrapperFactory))
+{
+    if (!m_jsonWrapperFactory)
+    {
+        throw QelLibrary::XBrokenInvariantsError("Json wrapper factory cannot be null.");
+    }
+}
+
+std::string FtpTestResultSerializer::SerializeToJson(const FtpTestResult& result)
+{
+    // Attaching an object stores a copy of it, so every object is completed before it is attached.
+    const JsonWrapper root = CreateObject();
+    const JsonWrapper monitorResult = CreateObject();
+    const JsonWrapper stepResult = CreateObject();
+    const JsonWrapper errorData = CreateErrorData(result);
+
+    const JsonWrapper metric = CreateObject();
+    metric->Set("MetricData", CreateMetricData(result));
+
+    stepResult->CreateEmptyObject("PageResults");
+    stepResult->Set("OtherData", errorData);
+    stepResult->PushBack("Metrics", metric);
+
+    monitorResult->PushBack("StepResults", stepResult);
+    monitorResult->CreateEmptyObject("OtherData");
+
+    root->PushBack("MonitorResults", monitorResult);
+    root->CreateEmptyObject("OtherData");
+    return root->ToString();
+}
+
+FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateObject() const
+{
+    JsonWrapper object;
+    m_jsonWrapperFactory->Create(object);
+    return object;
+}
+
+FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateErrorData(
+    const FtpTestResult& result) const
+{
+    JsonWrapper errorData = CreateObject();
+    SetIfNotEmpty(*errorData, CommonTestResults::ErrorCode, result.GetError());
+    SetIfNotEmpty(*errorData, CommonTestResults::ErrorDetails, result.GetErrorDetails());
+    return errorData;
+}
+
+FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateMetricData(
+    const FtpTestResult& result) const
+{
+    JsonWrapper data = CreateObject();
+    SetIfNotEmpty(*data, CommonTestOptions::TestId, result.GetTestId());
+    SetIfNotEmpty(*data, CommonTestResults::HostName, result.GetHostName());
+    SetIfNotEmpty(*data, CommonTestResults::HostAddress, result.GetHostAddress());
+    if (result.GetPortNumber() != 0)
+    {
+        data->Set(CommonTestResults::HostAddressPort, static_cast<uint64_t>(result.GetPortNumber()));
+    }
+
+    int64_t total = 0;
+    SetDuration(*data, CommonTestResults::DnsDurationMs, result.GetDnsDuration(), total);
+    SetDuration(*data, CommonTestResults::ConnectDurationMs, result.GetConnectDuration(), total);
+    SetDuration(*data, CommonTestResults::SslDurationMs, result.GetSslDuration(), total);
+    SetOperation(*data, FtpTestResultKeys::UploadDurationMs, result.GetUploadDuration(),
+                 FtpTestResultKeys::UploadedBytesCount, result.GetUploadSizeBytes(), total);
+    SetOperation(*data, FtpTestResultKeys::GetFileSizeDurationMs, result.GetFileSizeRetrievalDuration(),
+                 FtpTestResultKeys::FileSizeFromGetOperation, result.GetFileSizeBytes(), total);
+    SetOperation(*data, FtpTestResultKeys::DownloadDurationMs, result.GetDownloadDuration(),
+                 FtpTestResultKeys::DownloadedBytesCount, result.GetDownloadSizeBytes(), total);
+    SetDuration(*data, FtpTestResultKeys::DeleteDurationMs, result.GetDeleteDuration(), total);
+    data->Set(CommonTestResults::DurationMs, total);
+    return data;
+}
+}  // namespace Ftp

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "Ftp/IFtpTestResultSerializer.h"
+#include "QelLibrary/Serialization/IJsonWrapperFactory.h"
+
+namespace Ftp
+{
+class FtpTestResultSerializer : public IFtpTestResultSerializer
+{
+public:
+    explicit FtpTestResultSerializer(
+        std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> jsonWrapperFactory);
+
+    std::string SerializeToJson(const FtpTestResult& result) override;
+
+private:
+    using JsonWrapper = std::shared_ptr<QelLibrary::Serialization::IJsonWrapper>;
+
+    JsonWrapper CreateObject() const;
+    JsonWrapper CreateErrorData(const FtpTestResult& result) const;
+    JsonWrapper CreateMetricData(const FtpTestResult& result) const;
+
+    std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> m_jsonWrapperFactory;
+};
+}  // namespace Ftp

@@ -1,0 +1,25 @@
+#include "QelLibrary/IoHandler/OstreamOutputHandler.h"
+
+#include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+
+namespace QelLibrary::IoHandler
+{
+OstreamOutputHandler::OstreamOutputHandler(std::ostream* stream) : m_stream(stream)
+{
+    if (m_stream == nullptr)
+    {
+        throw XBrokenInvariantsError("Null outputstream provided.");
+    }
+}
+
+void OstreamOutputHandler::WriteOutput(const std::string& text)
+{
+    m_stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    m_stream->flush();
+    if (!m_stream->good())
+    {
+        throw XInputOutputError("Failure while writing to output stream.");
+    }
+}
+}  // namespace QelLibrary::IoHandler

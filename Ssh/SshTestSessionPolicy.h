@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "QelLibrary/QelDomain/SensitiveString.h"
+#include "Ssh/QelConstants.h"
+
+namespace Ssh
+{
+// The settings of one SSH test. A new policy holds the defaults that apply when an option is not given.
+class SshTestSessionPolicy
+{
+public:
+    using SensitiveString = QelLibrary::QelDomain::SensitiveString;
+
+    bool IsIpv6Enabled() const { return m_ipv6Enabled; }
+    void SetIpv6ModeStatus(bool enabled) { m_ipv6Enabled = enabled; }
+
+    const std::string& GetHostName() const { return m_hostName; }
+    void SetHostName(const std::string& hostName) { m_hostName = hostName; }
+
+    uint16_t GetPortNumber() const { return m_portNumber; }
+    void SetPortNumber(uint16_t portNumber) { m_portNumber = portNumber; }
+
+    const std::string& GetTestId() const { return m_testId; }
+    void SetTestId(const std::string& testId) { m_testId = testId; }
+
+    // Whole seconds; the largest signed 64-bit value stands for "no limit".
+    int64_t GetTestTimeout() const { return m_testTimeout; }
+    void SetTestTimeout(int64_t seconds) { m_testTimeout = seconds; }
+
+    const SensitiveString& GetUsername() const { return m_username; }
+    void SetUsername(const std::string& username);
+
+    const SensitiveString& GetPassword() const { return m_password; }
+    void SetPassword(const std::string& password);
+
+    // The decoded plain text of the commands.
+    const std::string& GetCommands() const { return m_commands; }
+    void SetCommands(const std::string& commands) { m_commands = commands; }
+
+    uint64_t GetMaxDownloadBytes() const { return m_maxDownloadBytes; }
+    void SetMaxDownloadBytes(uint64_t bytes) { m_maxDownloadBytes = bytes; }
+
+    uint64_t GetMaxCommandLength() const { return m_maxCommandLength; }
+    void SetMaxCommandLength(uint64_t length) { m_maxCommandLength = length; }
+
+    bool IsDebugModeEnabled() const { return m_debugModeEnabled; }
+    void SetDebugModeStatus(bool enabled) { m_debugModeEnabled = enabled; }
+
+    bool IsUnsecuredModeEnabled() const { return m_unsecuredModeEnabled; }
+    void SetUnsecuredModeStatus(bool enabled) { m_unsecuredModeEnabled = enabled; }
+
+    const std::string& GetDataDirectory() const { return m_dataDirectory; }
+    void SetDataDirectory(const std::string& path) { m_dataDirectory = path; }
+
+    // One line for the log; the credentials appear only in unsecured mode.
+    std::string ToString() const;
+
+private:
+    std::string m_testId;
+    SensitiveString m_username;
+    SensitiveString m_password;
+    std::string m_commands;
+    std::string m_hostName;
+    uint16_t m_portNumber = QelConstants::DefaultSshPort;
+    bool m_ipv6Enabled = QelConstants::DefaultUseIpv6;
+    int64_t m_testTimeout = QelConstants::DefaultTestTimeout;
+    uint64_t m_maxDownloadBytes = QelConstants::DefaultDownloadBytesLimit;
+    uint64_t m_maxCommandLength = QelConstants::DefaultAllowedCommandsLength;
+    std::string m_dataDirectory = QelConstants::DefaultDataDirectoryPath;
+    bool m_debugModeEnabled = QelConstants::DefaultDebugMode;
+    bool m_unsecuredModeEnabled = QelConstants::DefaultUnsecuredMode;
+};
+}  // namespace Ssh

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Ftp/FtpTestErrorKeys.h"
+#include "Ftp/FtpTestResultSerializer.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
+#include "TestSupport/ThrowsWithMessage.h"
+
+using Ftp::FtpTestResult;
+using Ftp::FtpTestResultSerializer;
+using QelLibrary::QelDomain::Milliseconds;
+
+namespace
+{
+class FtpTestResultSerializerTest : public ::testing::Test
+{
+protected:
+    std::string Serialize(const FtpTestResult& result) { return m_serializer.SerializeToJson(result); }
+
+    // The document around the two objects that vary from run to run: error data and metric data.
+    static std::string Document(const std::string& errorData, const std::string& metricData)
+    {
+        return R"({"MonitorResults":[{"OtherData":{},"StepResults":[{"Metrics":[{"MetricData":)" +
+               metricData + R"(}],"OtherData":)" + errorData + R"(,"PageResults":{}}]}],"OtherData":{}})";
+    }
+
+private:
+    FtpTestResultSerializer m_serializer{
+        std::make_shared<QelLibrary::Serialization::NlohmannJsonWrapperFactory>()};
+};
+}  // namespace
+
+TEST_F(FtpTestResultSerializerTest, EmptyResultGivesTheSkeletonWithAZeroTotal)
+{
+    EXPECT_EQ(
+        Serialize(FtpTestResult()),
+        R"({"MonitorResults":[{"OtherData":{},"StepResults":[{"Metrics":[{"MetricData":)"
+        R"({"common.results.metrics.duration.ms":0}}],"OtherData":{},"PageResults":{}}]}],"OtherData":{}})");
+}
+
+TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrder)
+{
+    FtpTestResult result;
+    result.SetTestId("ftps-test-7");
+    result.SetHostName("ftp.example.com");
+    result.SetHostAddress("192.0.2.10");
+    result.SetPortNumber(21);
+    result.SetDnsDuration(Milliseconds(3));
+    result.SetConnectDuration(Milliseconds(20));
+    result.SetSslDuration(Milliseconds(35));
+    result.SetUploadDuration(Milliseconds(40));
+    result.SetUploadSizeBytes(10000);
+    result.SetDownloadDuration(Milliseconds(30));
+    result.SetDownloadSizeBytes(10000);
+
+    EXPECT_EQ(
+        Serialize(result),
+        Document("{}",
+                 R"({"common.results.host.address":"192.0.2.10","common.results.host.address.port":21,)"
+                 R"("common.results.host.name":"ftp.example.com","common.results.metrics.connect.ms":20,)"
+                 R"("common.results.metrics.dns.ms":3,"common.results.metrics.duration.ms":128,)"
+                 R"("common.results.metrics.ssl.ms":35,"common.test.test-id":"ftps-test-7",)"
+                 R"("kq-ftp.results.metrics.download-size.number":10000,)"
+                 R"("kq-ftp.results.metrics.download-time.ms":30,)"
+                 R"("kq-ftp.results.metrics.upload-size.number":10000,)"
+                 R"("kq-ftp.results.metrics.upload-time.ms":40})"));
+}
+
+TEST_F(FtpTestResultSerializerTest, FailedRunWritesTheErrorAndOnlyTheStepsThatRan)
+{
+    FtpTestResult result;
+    result.SetTestId("ftp-test-9");
+    result.SetHostName("files.example.com");
+    result.SetHostAddress("2001:db8::5");
+    result.SetPortNumber(2121);
+    result.SetDnsDuration(Milliseconds(4));
+    result.SetConnectDuration(Milliseconds(0));
+    result.SetFileSizeRetrievalDuration(Milliseconds(12));
+    result.SetFileSizeBytes(0);
+    // The download never got a duration: neither its time nor its byte count may appear.
+    result.SetDownloadSizeBytes(77);
+    result.SetError(Ftp::FtpTestErrorKeys::DownloadFilePathNotFoundError);
+    result.AppendErrorDetails("550 No such file. ");
+    result.SetError(Ftp::FtpTestErrorKeys::DeleteFailureError);
+
+    EXPECT_EQ(
+        Serialize(result),
+        Document(R"({"common.results.error-code":"kq-ftp.results.error.download.file-path-not-found",)"
+                 R"("common.results.error-details":"550 No such file. kq-ftp.results.error.delete.failure"})",
+                 R"({"common.results.host.address":"2001:db8::5","common.results.host.address.port":2121,)"
+                 R"("common.results.host.name":"files.example.com","common.results.metrics.connect.ms":0,)"
+                 R"("common.results.metrics.dns.ms":4,"common.results.metrics.duration.ms":16,)"
+                 R"("common.test.test-id":"ftp-test-9",)"
+                 R"("kq-ftp.results.metrics.file-size-time.ms":12,)"
+                 R"("kq-ftp.results.metrics.file-size.number":0})"));
+}
+
+TEST_F(FtpTestResultSerializerTest, DeleteDurationCountsIntoTheTotalAndPortZeroIsLeftOut)
+{
+    FtpTestResult result;
+    result.SetDeleteDuration(Milliseconds(9));
+    result.SetUploadDuration(Milliseconds(2147483647));
+    result.SetUploadSizeBytes(0);
+
+    EXPECT_EQ(Serialize(result), Document("{}", R"({"common.results.metrics.duration.ms":2147483656,)"
+                                                R"("kq-ftp.results.metrics.delete-time.ms":9,)"
+                                                R"("kq-ftp.results.metrics.upload-size.number":0,)"
+                                                R"("kq-ftp.results.metrics.upload-time.ms":2147483647})"));
+}
+
+TEST(FtpTestResultSerializerConstructionTest, RefusesAMissingJsonWrapperFactory)
+{
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
+        [] { FtpTestResultSerializer serializer(nullptr); }, "Json wrapper factory cannot be null."));
+}
