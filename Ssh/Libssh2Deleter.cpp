@@ -4,8 +4,8 @@ namespace Ssh
 {
 namespace
 {
-constexpr int kDisconnectByApplication = SSH_DISCONNECT_BY_APPLICATION;
 constexpr const char* kDisconnectDescription = "Monitor test complete.";
+constexpr long kCleanupTimeoutMs = 500;
 }  // namespace
 
 void Libssh2Deleter::operator()(LIBSSH2_CHANNEL* channel) const
@@ -14,17 +14,23 @@ void Libssh2Deleter::operator()(LIBSSH2_CHANNEL* channel) const
     {
         return;
     }
+    if (session != nullptr)
+    {
+        libssh2_session_set_blocking(session, 0);
+    }
     libssh2_channel_close(channel);
     libssh2_channel_free(channel);
 }
 
-void Libssh2Deleter::operator()(LIBSSH2_SESSION* session) const
+void Libssh2Deleter::operator()(LIBSSH2_SESSION* sessionToFree) const
 {
-    if (session == nullptr)
+    if (sessionToFree == nullptr)
     {
         return;
     }
-    libssh2_session_disconnect_ex(session, kDisconnectByApplication, kDisconnectDescription, "");
-    libssh2_session_free(session);
+    libssh2_session_set_blocking(sessionToFree, 1);
+    libssh2_session_set_timeout(sessionToFree, kCleanupTimeoutMs);
+    libssh2_session_disconnect_ex(sessionToFree, SSH_DISCONNECT_BY_APPLICATION, kDisconnectDescription, "");
+    libssh2_session_free(sessionToFree);
 }
 }  // namespace Ssh
