@@ -1,0 +1,143 @@
+#include "QelLibrary/QelLogger/Logger.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/StringUtilities/StringUtilities.h"
+
+namespace QelLibrary::QelLogger
+{
+namespace
+{
+constexpr std::string_view kMaskedLine = ">>MASKED<<";
+
+bool IsContainsCaseInsensitiveKeyword(std::string_view line, const std::unordered_set<std::string>& hints)
+{
+    const auto lowerEquals = [](char lineChar, char hintChar)
+    { return std::tolower(static_cast<unsigned char>(lineChar)) == static_cast<unsigned char>(hintChar); };
+    return !line.empty() && std::any_of(hints.begin(), hints.end(),
+                                        [&](const std::string& hint) {
+                                            return std::search(line.begin(), line.end(), hint.begin(),
+                                                               hint.end(), lowerEquals) != line.end();
+                                        });
+}
+}  // namespace
+
+Logger::Logger(std::shared_ptr<IoHandler::IStreamOutputHandler> outputHandler,
+               std::shared_ptr<const ITimestampProvider> timestampProvider)
+    : m_outputHandler(std::move(outputHandler)), m_timestampProvider(std::move(timestampProvider))
+{
+    if (!m_outputHandler)
+    {
+        throw XBrokenInvariantsError("STDERR output handler cannot be null.");
+    }
+    if (!m_timestampProvider)
+    {
+        throw XBrokenInvariantsError("Timestamp provider cannot be null.");
+    }
+}
+
+void Logger::WriteLog(LogLevelEnum level, std::string_view message)
+{
+    if (level < m_levelCutoff)
+    {
+        return;
+    }
+    std::string line = m_timestampProvider->GetNow();
+    line.append(" [").append(LogLevelEnumToString(level)).append("][ID=").append(m_loggerId).append("] ");
+    line.append(message).push_back('\n');
+    m_outputHandler->WriteOutput(line);
+}
+
+void Logger::WriteSanitizedLog(LogLevelEnum level, std::string_view message)
+{
+    if (level < m_levelCutoff)
+    {
+        return;
+    }
+    const std::string trimmed = StringUtilities::TrimCopy(message);
+    if (trimmed.empty())
+    {
+        return;
+    }
+    if (m_sanitizationHints.empty())
+    {
+        WriteLog(level, trimmed);
+        return;
+    }
+    WriteLog(level, MaskLinesWithHints(trimmed));
+}
+
+// Blank lines are dropped and a masked line is replaced whole, so nothing of a secret's line survives.
+std::string Logger::MaskLinesWithHints(std::string_view trimmedMessage) const
+{
+    std::string sanitized;
+    std::size_t start = 0;
+    while (start <= trimmedMessage.size())
+    {
+        const std::size_t lineFeed = std::min(trimmedMessage.find('\n', start), trimmedMessage.size());
+        const std::string line = StringUtilities::TrimCopy(trimmedMessage.substr(start, lineFeed - start));
+        if (!line.empty())
+        {
+            if (start != 0)
+            {
+                sanitized.push_back('\n');
+            }
+            sanitized.append(IsContainsCaseInsensitiveKeyword(line, m_sanitizationHints) ? kMaskedLine
+                                                                                         : line);
+        }
+        start = lineFeed + 1;
+    }
+    return sanitized;
+}
+
+void Logger::SetSanitizationHints(const std::unordered_set<std::string>& hints)
+{
+    std::unordered_set<std::string> lowerCaseHints;
+    for (const auto& hint : hints)
+    {
+        if (!hint.empty())
+        {
+            lowerCaseHints.insert(StringUtilities::ToLowerCopy(hint));
+        }
+    }
+    m_sanitizationHints = std::move(lowerCaseHints);
+}
+
+void Logger::SetLogLevelCutoff(LogLevelEnum level)
+{
+    m_levelCutoff = level;
+}
+
+LogLevelEnum Logger::GetLogLevelCutoff() const
+{
+    return m_levelCutoff;
+}
+
+void Logger::SetLoggerId(std::string_view id)
+{
+    m_loggerId = std::string(id);
+}
+
+const std::string& Logger::GetLoggerId() const
+{
+    return m_loggerId;
+}
+
+std::string Logger::LogLevelEnumToString(LogLevelEnum level) const
+{
+    switch (level)
+    {
+        case LogLevelEnum::Debug:
+            return "DBG";
+        case LogLevelEnum::Info:
+            return "INF";
+        case LogLevelEnum::Warning:
+            return "WRN";
+        case LogLevelEnum::Error:
+            return "ERR";
+    }
+    return "UNKNOWN";
+}
+}  // namespace QelLibrary::QelLogger

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "QelLibrary/IoHandler/IStreamOutputHandler.h"
+#include "QelLibrary/QelLogger/ILogger.h"
+#include "QelLibrary/QelLogger/ITimestampProvider.h"
+
+namespace QelLibrary::QelLogger
+{
+// Writes "<timestamp> [<tag>][ID=<id>] <message>\n" lines, each in one call to the output handler.
+class Logger : public ILogger
+{
+public:
+    Logger(std::shared_ptr<IoHandler::IStreamOutputHandler> outputHandler,
+           std::shared_ptr<const ITimestampProvider> timestampProvider);
+
+    void WriteLog(LogLevelEnum level, std::string_view message) override;
+    void WriteSanitizedLog(LogLevelEnum level, std::string_view message) override;
+    void SetSanitizationHints(const std::unordered_set<std::string>& hints) override;
+    void SetLogLevelCutoff(LogLevelEnum level) override;
+    LogLevelEnum GetLogLevelCutoff() const override;
+    void SetLoggerId(std::string_view id) override;
+    const std::string& GetLoggerId() const override;
+
+private:
+    std::string LogLevelEnumToString(LogLevelEnum level) const;
+    std::string MaskLinesWithHints(std::string_view trimmedMessage) const;
+
+    std::shared_ptr<IoHandler::IStreamOutputHandler> m_outputHandler;
+    std::shared_ptr<const ITimestampProvider> m_timestampProvider;
+    std::string m_loggerId;
+    LogLevelEnum m_levelCutoff = LogLevelEnum::Info;
+    // Non-empty and lower-case.
+    std::unordered_set<std::string> m_sanitizationHints;
+};
+}  // namespace QelLibrary::QelLogger
