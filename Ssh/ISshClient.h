@@ -19,7 +19,8 @@ public:
                             QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs) = 0;
     virtual int64_t AuthenticateUser(const std::string& username, const std::string& password,
                                      int64_t budgetMs) = 0;
-    virtual int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs) = 0;
+    virtual int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                                    int64_t budgetMs) = 0;
     // Hands the result over; later calls return an empty handle.
     virtual std::unique_ptr<SshTestResult> GetResults() = 0;
     virtual void SetLoggingHints(bool debug, bool unsecured) = 0;

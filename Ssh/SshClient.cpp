@@ -8,8 +8,9 @@ SshClient::SshClient(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrat
                      std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> linuxNetworkingWrapper,
                      const std::shared_ptr<ISshTestResultFactory>& testResultFactory,
                      std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
-    : m_impl(std::make_unique<SshClientImpl>(std::move(dnsResolutionStrategy), std::move(linuxNetworkingWrapper),
-                                             testResultFactory, std::move(logger)))
+    : m_impl(std::make_unique<SshClientImpl>(std::move(dnsResolutionStrategy),
+                                             std::move(linuxNetworkingWrapper), testResultFactory,
+                                             std::move(logger)))
 {
 }
 
@@ -21,7 +22,8 @@ int64_t SshClient::Connect(const std::string& hostName, uint16_t port,
     return m_impl->Connect(hostName, port, family, budgetMs);
 }
 
-int64_t SshClient::AuthenticateUser(const std::string& username, const std::string& password, int64_t budgetMs)
+int64_t SshClient::AuthenticateUser(const std::string& username, const std::string& password,
+                                    int64_t budgetMs)
 {
     return m_impl->AuthenticateUser(username, password, budgetMs);
 }
@@ -31,7 +33,13 @@ int64_t SshClient::ExecuteCommands(const std::string& commands, uint64_t maxDown
     return m_impl->ExecuteCommands(commands, maxDownloadBytes, budgetMs);
 }
 
-std::unique_ptr<SshTestResult> SshClient::GetResults() { return m_impl->GetResults(); }
+std::unique_ptr<SshTestResult> SshClient::GetResults()
+{
+    return m_impl->GetResults();
+}
 
-void SshClient::SetLoggingHints(bool debug, bool unsecured) { m_impl->SetLoggingHints(debug, unsecured); }
+void SshClient::SetLoggingHints(bool debug, bool unsecured)
+{
+    m_impl->SetLoggingHints(debug, unsecured);
+}
 }  // namespace Ssh

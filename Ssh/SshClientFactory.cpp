@@ -8,7 +8,8 @@ namespace Ssh
 SshClientFactory::SshClientFactory(
     std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategyFactory> dnsResolutionStrategyFactory,
     std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapperFactory> linuxNetworkingWrapperFactory,
-    std::shared_ptr<ISshTestResultFactory> testResultFactory, std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
+    std::shared_ptr<ISshTestResultFactory> testResultFactory,
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
     : m_dnsResolutionStrategyFactory(std::move(dnsResolutionStrategyFactory)),
       m_linuxNetworkingWrapperFactory(std::move(linuxNetworkingWrapperFactory)),
       m_testResultFactory(std::move(testResultFactory)),

@@ -13,10 +13,11 @@ namespace Ssh
 class SshClientFactory : public ISshClientFactory
 {
 public:
-    SshClientFactory(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategyFactory> dnsResolutionStrategyFactory,
-                     std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapperFactory> linuxNetworkingWrapperFactory,
-                     std::shared_ptr<ISshTestResultFactory> testResultFactory,
-                     std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
+    SshClientFactory(
+        std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategyFactory> dnsResolutionStrategyFactory,
+        std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapperFactory> linuxNetworkingWrapperFactory,
+        std::shared_ptr<ISshTestResultFactory> testResultFactory,
+        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
     void Create(std::unique_ptr<ISshClient>& client) override;
 

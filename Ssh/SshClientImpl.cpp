@@ -39,10 +39,12 @@ namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
 namespace
 {
 // libssh2's trace classes for key exchange, authentication, errors and public keys.
-constexpr int kTraceMask = LIBSSH2_TRACE_KEX | LIBSSH2_TRACE_AUTH | LIBSSH2_TRACE_ERROR | LIBSSH2_TRACE_PUBLICKEY;
+constexpr int kTraceMask =
+    LIBSSH2_TRACE_KEX | LIBSSH2_TRACE_AUTH | LIBSSH2_TRACE_ERROR | LIBSSH2_TRACE_PUBLICKEY;
 constexpr unsigned int kChannelWindowSize = 2097152;
 constexpr unsigned int kChannelPacketSize = 32768;
 constexpr size_t kReadChunkSize = 4096;
+constexpr uint64_t kLargestOutputReservation = 64 * 1024 * 1024;
 constexpr char kChannelType[] = "session";
 constexpr char kShellRequest[] = "shell";
 
@@ -60,7 +62,10 @@ void CheckBudget(int64_t budgetMs, const std::string& message)
     }
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}
 
 void DisableNagle(const SocketHandle& socket)
 {
@@ -109,8 +114,8 @@ SshClient::SshClientImpl::~SshClientImpl()
     register_key_exchanged_handler(&OnKeyExchanged, nullptr);
 }
 
-int64_t SshClient::SshClientImpl::Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family,
-                                          int64_t budgetMs)
+int64_t SshClient::SshClientImpl::Connect(const std::string& hostName, uint16_t port,
+                                          AddressFamilyEnum family, int64_t budgetMs)
 {
     CheckBudget(budgetMs, "Invalid timeout provided to Connect: ");
     m_result->SetHostName(hostName);
@@ -146,7 +151,8 @@ int64_t SshClient::SshClientImpl::Connect(const std::string& hostName, uint16_t 
     if (leftMs <= 0)
     {
         // Authentication always follows; without time left it would be skipped silently.
-        const XTestTimeout timeout("The SSH connection used up the time budget; authentication was not attempted.");
+        const XTestTimeout timeout(
+            "The SSH connection used up the time budget; authentication was not attempted.");
         RecordTimeout(timeout.what());
         throw XSshClientError(std::string("SshClient connect timeout - ") + timeout.what());
     }
@@ -176,7 +182,8 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
     const int64_t handshakeBudgetMs = connectBudgetMs - connectionMs;
     if (handshakeBudgetMs <= 0)
     {
-        throw XTestTimeout("The TCP connection used up the time budget; the SSH handshake was not attempted.");
+        throw XTestTimeout(
+            "The TCP connection used up the time budget; the SSH handshake was not attempted.");
     }
 
     m_session = SshHandshake(m_socket, handshakeBudgetMs);
@@ -231,7 +238,8 @@ void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, 
     socklen_t length = sizeof(pendingError);
     if (::getsockopt(socket.GetSocketDescriptor(), SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
     {
-        throw XConnectError(m_result->GetHostAddress(), "Failed to retrieve socket error: " + ErrnoText(errno));
+        throw XConnectError(m_result->GetHostAddress(),
+                            "Failed to retrieve socket error: " + ErrnoText(errno));
     }
     if (pendingError != 0)
     {
@@ -288,7 +296,8 @@ void SshClient::SshClientImpl::OnBannerReceived(LIBSSH2_SESSION*, int status, vo
     try
     {
         self.m_bannerEnd = Clock::now();
-        self.m_result->SetBannerExchangeDuration(Milliseconds(ElapsedMs(self.m_connectionEnd, self.m_bannerEnd)));
+        self.m_result->SetBannerExchangeDuration(
+            Milliseconds(ElapsedMs(self.m_connectionEnd, self.m_bannerEnd)));
         if (status >= 0)
         {
             self.m_bannerReceived = true;
@@ -314,7 +323,8 @@ void SshClient::SshClientImpl::OnKeyExchanged(LIBSSH2_SESSION*, int status, void
     try
     {
         self.m_keyExchangeEnd = Clock::now();
-        self.m_result->SetKeyExchangeDuration(Milliseconds(ElapsedMs(self.m_bannerEnd, self.m_keyExchangeEnd)));
+        self.m_result->SetKeyExchangeDuration(
+            Milliseconds(ElapsedMs(self.m_bannerEnd, self.m_keyExchangeEnd)));
         if (status >= 0)
         {
             self.m_keyExchangeSucceeded = true;
@@ -359,9 +369,10 @@ int64_t SshClient::SshClientImpl::AuthenticateUser(const std::string& username, 
     m_result->SetAuthenticationDuration(Milliseconds(authenticationMs));
     if (result < 0)
     {
-        const std::string& errorKey = result == LIBSSH2_ERROR_PASSWORD_EXPIRED ? SshTestErrorKeys::PasswordExpiredError
-                                      : result == LIBSSH2_ERROR_TIMEOUT ? CommonTestErrors::TooMuchTimeError
-                                                                        : SshTestErrorKeys::AuthenticationFailedError;
+        const std::string& errorKey =
+            result == LIBSSH2_ERROR_PASSWORD_EXPIRED ? SshTestErrorKeys::PasswordExpiredError
+            : result == LIBSSH2_ERROR_TIMEOUT        ? CommonTestErrors::TooMuchTimeError
+                                                     : SshTestErrorKeys::AuthenticationFailedError;
         RecordError(errorKey, "User authentication failed with status: " + std::to_string(result));
         throw XLibssh2Error("User authentication failed.", result);
     }
@@ -448,7 +459,8 @@ void SshClient::SshClientImpl::WriteCommands(LIBSSH2_CHANNEL* channel, const std
             throw XTestTimeout("Writing commands to the remote shell timed out.");
         }
         libssh2_session_set_timeout(m_session.get(), static_cast<long>(leftMs));
-        const ssize_t result = libssh2_channel_write_ex(channel, 0, commands.data() + written, commands.size() - written);
+        const ssize_t result =
+            libssh2_channel_write_ex(channel, 0, commands.data() + written, commands.size() - written);
         if (result == LIBSSH2_ERROR_TIMEOUT)
         {
             throw XTestTimeout("Writing commands to the remote shell timed out.");
@@ -461,13 +473,16 @@ void SshClient::SshClientImpl::WriteCommands(LIBSSH2_CHANNEL* channel, const std
     }
 }
 
-void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs, uint64_t maxBytes)
+void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs,
+                                                  uint64_t maxBytes)
 {
     if (!channel)
     {
         throw XLibssh2Error("Channel is null.", LIBSSH2_ERROR_ALLOC);
     }
     m_readBuffer.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, kReadChunkSize)));
+    // Reserved address space costs nothing until written, and spares the copies of a growing buffer.
+    m_commandOutput.reserve(static_cast<size_t>(std::min<uint64_t>(maxBytes, kLargestOutputReservation)));
     libssh2_session_set_blocking(m_session.get(), 0);
     const TimePoint start = Clock::now();
     Log(LogLevelEnum::Info, "Start Reading Data.");
@@ -479,7 +494,8 @@ void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, int
     {
         const bool gotOutput = ReadStandardOutput(channel.get(), leftOfBudget(), maxBytes);
         const bool gotErrorOutput = DrainStandardError(channel.get(), leftOfBudget());
-        if (!gotOutput && !gotErrorOutput && m_commandOutputBytes < maxBytes && !libssh2_channel_eof(channel.get()))
+        if (!gotOutput && !gotErrorOutput && m_commandOutputBytes < maxBytes &&
+            !libssh2_channel_eof(channel.get()))
         {
             WaitForServerData(leftOfBudget());
         }
@@ -502,7 +518,8 @@ bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int6
     while (m_commandOutputBytes < maxBytes)
     {
         // Never more than the maximum: what lies beyond it is left unread.
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(m_readBuffer.size(), maxBytes - m_commandOutputBytes));
+        const size_t wanted =
+            static_cast<size_t>(std::min<uint64_t>(m_readBuffer.size(), maxBytes - m_commandOutputBytes));
         const ssize_t received = libssh2_channel_read_ex(channel, 0, m_readBuffer.data(), wanted);
         if (received == LIBSSH2_ERROR_EAGAIN || received == 0)
         {
@@ -514,7 +531,8 @@ bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int6
         }
         if (received < 0)
         {
-            throw XLibssh2Error("Error while reading data returned by SSH server on stdout.", static_cast<int>(received));
+            throw XLibssh2Error("Error while reading data returned by SSH server on stdout.",
+                                static_cast<int>(received));
         }
         m_commandOutput.append(m_readBuffer.data(), static_cast<size_t>(received));
         m_commandOutputBytes += static_cast<uint64_t>(received);
@@ -540,7 +558,8 @@ bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int6
             m_commandErrorBytes += drained;
             throw XTestTimeout("Reading stderr stopped due to timeout.");
         }
-        const ssize_t received = libssh2_channel_read_ex(channel, SSH_EXTENDED_DATA_STDERR, discarded.data(), discarded.size());
+        const ssize_t received =
+            libssh2_channel_read_ex(channel, SSH_EXTENDED_DATA_STDERR, discarded.data(), discarded.size());
         if (received == LIBSSH2_ERROR_EAGAIN || received == 0)
         {
             break;
@@ -553,7 +572,8 @@ bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int6
         if (received < 0)
         {
             m_commandErrorBytes += drained;
-            throw XLibssh2Error("Error while reading data returned by SSH server on stderr.", static_cast<int>(received));
+            throw XLibssh2Error("Error while reading data returned by SSH server on stderr.",
+                                static_cast<int>(received));
         }
         drained += static_cast<uint64_t>(received);
     }
@@ -573,7 +593,8 @@ void SshClient::SshClientImpl::WaitForServerData(int64_t timeoutMs)
     const int ready = ::poll(&descriptor, 1, static_cast<int>(std::max<int64_t>(timeoutMs, 0)));
     if (ready < 0)
     {
-        throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).", LIBSSH2_ERROR_SOCKET_SEND);
+        throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
+                            LIBSSH2_ERROR_SOCKET_SEND);
     }
     if (ready == 0)
     {
@@ -583,7 +604,8 @@ void SshClient::SshClientImpl::WaitForServerData(int64_t timeoutMs)
     socklen_t length = sizeof(pendingError);
     if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
     {
-        throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).", LIBSSH2_ERROR_SOCKET_SEND);
+        throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
+                            LIBSSH2_ERROR_SOCKET_SEND);
     }
     if (pendingError != 0)
     {
@@ -606,19 +628,25 @@ void SshClient::SshClientImpl::WaitForChannelClose(LIBSSH2_CHANNEL* channel, int
 void SshClient::SshClientImpl::FinishReading(LIBSSH2_CHANNEL* channel)
 {
     m_commandExecutionEnd = Clock::now();
-    m_result->SetCommandExecutionDuration(Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
+    m_result->SetCommandExecutionDuration(
+        Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
     m_exitStatus = libssh2_channel_get_exit_status(channel);
     m_result->SetCommandExecutionReturnCode(std::to_string(m_exitStatus));
-    Log(LogLevelEnum::Info, StringFormat("End Reading Data.Total stdout bytes received: {}.Total stderr bytes read: {}.",
-                                         m_commandOutputBytes, m_commandErrorBytes));
-    m_result->SetCommandExecutionResult(m_commandOutput);
+    Log(LogLevelEnum::Info,
+        StringFormat("End Reading Data.Total stdout bytes received: {}.Total stderr bytes read: {}.",
+                     m_commandOutputBytes, m_commandErrorBytes));
     m_result->SetCommandResultSize(m_commandOutput.size());
+    m_result->SetCommandExecutionResult(m_commandOutput);
+    // The result holds the output from now on; a second copy would only weigh on the memory of the run.
+    std::string().swap(m_commandOutput);
 }
 
-void SshClient::SshClientImpl::RecordCommandExecutionFailure(const std::string& errorKey, const std::string& details)
+void SshClient::SshClientImpl::RecordCommandExecutionFailure(const std::string& errorKey,
+                                                             const std::string& details)
 {
     m_commandExecutionEnd = Clock::now();
-    m_result->SetCommandExecutionDuration(Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
+    m_result->SetCommandExecutionDuration(
+        Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
     RecordError(errorKey, details);
 }
 
@@ -638,7 +666,10 @@ void SshClient::SshClientImpl::Log(LogLevelEnum level, std::string_view message)
     m_logger->WriteLog(level, message);
 }
 
-std::unique_ptr<SshTestResult> SshClient::SshClientImpl::GetResults() { return std::move(m_result); }
+std::unique_ptr<SshTestResult> SshClient::SshClientImpl::GetResults()
+{
+    return std::move(m_result);
+}
 
 void SshClient::SshClientImpl::SetLoggingHints(bool debug, bool unsecured)
 {

@@ -21,7 +21,8 @@
 
 namespace Ssh
 {
-// Durations are differences of the steady clock: a step of the wall clock during a test must not distort them.
+// Durations are differences of the steady clock: a step of the wall clock during a test must not distort
+// them.
 class SshClient::SshClientImpl
 {
 public:
@@ -33,8 +34,8 @@ public:
     SshClientImpl(const SshClientImpl&) = delete;
     SshClientImpl& operator=(const SshClientImpl&) = delete;
 
-    int64_t Connect(const std::string& hostName, uint16_t port, QelLibrary::Networking::AddressFamilyEnum family,
-                    int64_t budgetMs);
+    int64_t Connect(const std::string& hostName, uint16_t port,
+                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
     int64_t AuthenticateUser(const std::string& username, const std::string& password, int64_t budgetMs);
     int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs);
     std::unique_ptr<SshTestResult> GetResults();

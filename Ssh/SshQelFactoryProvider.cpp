@@ -14,10 +14,12 @@ namespace Ssh
 {
 SshQelFactoryProvider::SshQelFactoryProvider()
 {
-    m_serializationProvider = std::make_shared<QelLibrary::Serialization::SerializationLibraryFactoryProvider>();
+    m_serializationProvider =
+        std::make_shared<QelLibrary::Serialization::SerializationLibraryFactoryProvider>();
     m_ioHandlerProvider =
         std::make_shared<QelLibrary::IoHandler::IoHandlerLibraryFactoryProvider>(m_serializationProvider);
-    m_loggerProvider = std::make_shared<QelLibrary::QelLogger::LoggerLibraryFactoryProvider>(m_ioHandlerProvider);
+    m_loggerProvider =
+        std::make_shared<QelLibrary::QelLogger::LoggerLibraryFactoryProvider>(m_ioHandlerProvider);
     m_loggerProvider->GetLoggerFactory()->Create(m_logger);
     m_networkingProvider = std::make_shared<QelLibrary::Networking::NetworkingLibraryFactoryProvider>();
     m_testResultFactory = std::make_shared<SshTestResultFactory>();
@@ -54,7 +56,10 @@ std::shared_ptr<ISshTestSessionPolicyFactory> SshQelFactoryProvider::GetTestSess
     return m_testSessionPolicyFactory;
 }
 
-std::shared_ptr<ISshClientFactory> SshQelFactoryProvider::GetSshClientFactory() const { return m_sshClientFactory; }
+std::shared_ptr<ISshClientFactory> SshQelFactoryProvider::GetSshClientFactory() const
+{
+    return m_sshClientFactory;
+}
 
 std::shared_ptr<ISshTestSessionFactory> SshQelFactoryProvider::GetSshTestSessionFactory() const
 {

@@ -17,11 +17,11 @@ using QelLibrary::Networking::AddressFamilyEnum;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
 
-SshTestSession::SshTestSession(std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory,
-                               std::unique_ptr<ISshClient> sshClient,
-                               std::unique_ptr<ISshTestResultSerializer> resultSerializer,
-                               std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandler> stdoutOutputHandler,
-                               std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
+SshTestSession::SshTestSession(
+    std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
+    std::unique_ptr<ISshTestResultSerializer> resultSerializer,
+    std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandler> stdoutOutputHandler,
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
     : m_policyFactory(std::move(policyFactory)),
       m_sshClient(std::move(sshClient)),
       m_resultSerializer(std::move(resultSerializer)),
@@ -108,7 +108,8 @@ void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 {
     m_sshClient->SetLoggingHints(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
-    const AddressFamilyEnum family = policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
+    const AddressFamilyEnum family =
+        policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
     const int64_t budgetMs = TestBudgetMs(policy.GetTestTimeout());
     if (budgetMs <= 0)
     {

@@ -15,7 +15,8 @@ namespace Ssh
 class SshTestSession : public ISshTestSession
 {
 public:
-    SshTestSession(std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
+    SshTestSession(std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory,
+                   std::unique_ptr<ISshClient> sshClient,
                    std::unique_ptr<ISshTestResultSerializer> resultSerializer,
                    std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandler> stdoutOutputHandler,
                    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);

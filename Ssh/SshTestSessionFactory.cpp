@@ -10,7 +10,8 @@ namespace Ssh
 using QelLibrary::XBrokenInvariantsError;
 
 SshTestSessionFactory::SshTestSessionFactory(
-    std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::shared_ptr<ISshClientFactory> sshClientFactory,
+    std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory,
+    std::shared_ptr<ISshClientFactory> sshClientFactory,
     std::shared_ptr<ISshTestResultSerializerFactory> resultSerializerFactory,
     std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandlerFactory> streamOutputHandlerFactory,
     std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)

@@ -14,11 +14,12 @@ namespace Ssh
 class SshTestSessionFactory : public ISshTestSessionFactory
 {
 public:
-    SshTestSessionFactory(std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory,
-                          std::shared_ptr<ISshClientFactory> sshClientFactory,
-                          std::shared_ptr<ISshTestResultSerializerFactory> resultSerializerFactory,
-                          std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandlerFactory> streamOutputHandlerFactory,
-                          std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
+    SshTestSessionFactory(
+        std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory,
+        std::shared_ptr<ISshClientFactory> sshClientFactory,
+        std::shared_ptr<ISshTestResultSerializerFactory> resultSerializerFactory,
+        std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandlerFactory> streamOutputHandlerFactory,
+        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
     // Every call builds an independent session with its own client.
     void Create(std::unique_ptr<ISshTestSession>& session) override;

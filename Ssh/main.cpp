@@ -27,7 +27,8 @@ size_t AppendDecimal(char* buffer, size_t used, size_t capacity, int value)
 {
     char digits[16];
     size_t count = 0;
-    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    unsigned int magnitude =
+        value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
     do
     {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
@@ -70,7 +71,8 @@ int RunTest(int argc, char** argv)
     Ssh::SshQelFactoryProvider provider;
     std::unique_ptr<Ssh::ISshTestSession> session;
     {
-        const std::shared_ptr<Ssh::ISshTestSessionFactory> sessionFactory = provider.GetSshTestSessionFactory();
+        const std::shared_ptr<Ssh::ISshTestSessionFactory> sessionFactory =
+            provider.GetSshTestSessionFactory();
         sessionFactory->Create(session);
     }
     return session->ExecuteTest(argc, argv);

@@ -58,7 +58,8 @@ public:
     {
     }
 
-    AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family) override
+    AddressInfoList Resolve(const std::string& hostname, const std::string& service,
+                            AddressFamilyEnum family) override
     {
         return Resolve(hostname, service, family, QelLibrary::Networking::SocketType::Stream);
     }
@@ -154,7 +155,8 @@ protected:
 
     // Connect must fail with an exception of type X; the result is taken from the client.
     template <typename X>
-    std::unique_ptr<Ssh::SshTestResult> ConnectExpectingFailure(uint16_t port, int64_t budgetMs, std::string& message)
+    std::unique_ptr<Ssh::SshTestResult> ConnectExpectingFailure(uint16_t port, int64_t budgetMs,
+                                                                std::string& message)
     {
         try
         {
@@ -175,7 +177,10 @@ protected:
     SshClient m_client;
 };
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 }  // namespace
 
 TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
@@ -184,7 +189,8 @@ TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
     std::string message;
     const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 5000, message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::UnknownConnectFailureError);
-    EXPECT_EQ(result->GetErrorDetails(), "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
+    EXPECT_EQ(result->GetErrorDetails(),
+              "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
     EXPECT_EQ(message, "SshClient TCP connection error - " + result->GetErrorDetails());
     EXPECT_EQ(result->GetHostName(), "127.0.0.1");
     EXPECT_EQ(result->GetPortNumber(), peer.Port());
@@ -224,7 +230,8 @@ TEST_F(SshClientTest, BannerThenCloseIsAHandshakeFailureInTheKeyExchange)
 
 TEST_F(SshClientTest, UnresolvableNameRecordsTheResolverMessage)
 {
-    m_resolution->failure = "Failed to resolve hostname: nowhere.qel.test. getaddrinfo() returned: Name or service not known";
+    m_resolution->failure =
+        "Failed to resolve hostname: nowhere.qel.test. getaddrinfo() returned: Name or service not known";
     std::string message;
     try
     {
@@ -250,9 +257,10 @@ TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
     std::string message;
     const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 2, message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
-    EXPECT_EQ(result->GetErrorDetails(),
-              "A timeout occurred. Reason: Name resolution used up the time budget; the TCP connection was not "
-              "attempted.");
+    EXPECT_EQ(
+        result->GetErrorDetails(),
+        "A timeout occurred. Reason: Name resolution used up the time budget; the TCP connection was not "
+        "attempted.");
     EXPECT_TRUE(result->GetDnsDuration());
     EXPECT_FALSE(result->GetConnectDuration());
 }
@@ -260,7 +268,8 @@ TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
 TEST_F(SshClientTest, PhasesRefuseMisuseWithoutRecordingAnything)
 {
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 0); }, "Invalid timeout provided to Connect: 0"));
+        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 0); },
+        "Invalid timeout provided to Connect: 0"));
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
         [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 2147483648); },
         "Invalid timeout provided to Connect: 2147483648"));
@@ -280,15 +289,16 @@ TEST_F(SshClientTest, PhasesRefuseMisuseWithoutRecordingAnything)
 TEST(SshClientConstructionTest, NamesTheMissingCollaborator)
 {
     auto wrapper = std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
-    auto strategy = std::make_shared<QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper);
+    auto strategy =
+        std::make_shared<QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper);
     auto results = std::make_shared<Ssh::SshTestResultFactory>();
     auto logger = std::make_shared<SilentLogger>();
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { SshClient(nullptr, wrapper, results, logger); },
-                                                          "dnsResolutionStrategy cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { SshClient(strategy, nullptr, results, logger); },
-                                                          "linuxNetworkingWrapper cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { SshClient(strategy, wrapper, results, nullptr); },
-                                                          "Logger cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { SshClient(strategy, wrapper, nullptr, logger); },
-                                                          "testResultFactory cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(nullptr, wrapper, results, logger); }, "dnsResolutionStrategy cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, nullptr, results, logger); }, "linuxNetworkingWrapper cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, wrapper, results, nullptr); }, "Logger cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, wrapper, nullptr, logger); }, "testResultFactory cannot be null."));
 }

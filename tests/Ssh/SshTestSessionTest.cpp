@@ -75,27 +75,31 @@ public:
 class ScriptedClient : public Ssh::ISshClient
 {
 public:
-    int64_t Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family, int64_t budgetMs) override
+    int64_t Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family,
+                    int64_t budgetMs) override
     {
         calls.push_back("Connect " + hostName + ":" + std::to_string(port) + " family " +
                         std::to_string(static_cast<int>(family)) + " budget " + std::to_string(budgetMs));
         return connect ? connect(budgetMs) : budgetMs - 100;
     }
-    int64_t AuthenticateUser(const std::string& username, const std::string& password, int64_t budgetMs) override
+    int64_t AuthenticateUser(const std::string& username, const std::string& password,
+                             int64_t budgetMs) override
     {
-        calls.push_back("AuthenticateUser " + username + "/" + password + " budget " + std::to_string(budgetMs));
+        calls.push_back("AuthenticateUser " + username + "/" + password + " budget " +
+                        std::to_string(budgetMs));
         return authenticate ? authenticate(budgetMs) : budgetMs - 10;
     }
     int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs) override
     {
-        calls.push_back("ExecuteCommands " + commands + " max " + std::to_string(maxDownloadBytes) + " budget " +
-                        std::to_string(budgetMs));
+        calls.push_back("ExecuteCommands " + commands + " max " + std::to_string(maxDownloadBytes) +
+                        " budget " + std::to_string(budgetMs));
         return budgetMs;
     }
     std::unique_ptr<Ssh::SshTestResult> GetResults() override { return std::move(result); }
     void SetLoggingHints(bool debug, bool unsecured) override
     {
-        calls.push_back(std::string("SetLoggingHints ") + (debug ? "debug" : "-") + (unsecured ? " unsecured" : " -"));
+        calls.push_back(std::string("SetLoggingHints ") + (debug ? "debug" : "-") +
+                        (unsecured ? " unsecured" : " -"));
     }
 
     std::vector<std::string> calls;
@@ -137,8 +141,8 @@ protected:
 
     int Run()
     {
-        SshTestSession session(m_policyFactory, std::move(m_ownedClient), std::make_unique<EchoSerializer>(), m_output,
-                               m_logger);
+        SshTestSession session(m_policyFactory, std::move(m_ownedClient), std::make_unique<EchoSerializer>(),
+                               m_output, m_logger);
         const char* const argv[] = {"ssh_monitor"};
         return session.ExecuteTest(1, argv);
     }
@@ -274,7 +278,11 @@ TEST(SshTestSessionConstructionTest, NamesTheMissingCollaborator)
     using QelLibrary::XBrokenInvariantsError;
     using TestSupport::ThrowsWithMessage;
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshTestSession(nullptr, std::make_unique<ScriptedClient>(), std::make_unique<EchoSerializer>(), output, logger); },
+        [&]
+        {
+            SshTestSession(nullptr, std::make_unique<ScriptedClient>(), std::make_unique<EchoSerializer>(),
+                           output, logger);
+        },
         "Policy factory cannot be null."));
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
         [&] { SshTestSession(policyFactory, nullptr, std::make_unique<EchoSerializer>(), output, logger); },
@@ -283,9 +291,17 @@ TEST(SshTestSessionConstructionTest, NamesTheMissingCollaborator)
         [&] { SshTestSession(policyFactory, std::make_unique<ScriptedClient>(), nullptr, output, logger); },
         "Result serializer cannot be null."));
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshTestSession(policyFactory, std::make_unique<ScriptedClient>(), std::make_unique<EchoSerializer>(), nullptr, logger); },
+        [&]
+        {
+            SshTestSession(policyFactory, std::make_unique<ScriptedClient>(),
+                           std::make_unique<EchoSerializer>(), nullptr, logger);
+        },
         "Stdout output handler cannot be null."));
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshTestSession(policyFactory, std::make_unique<ScriptedClient>(), std::make_unique<EchoSerializer>(), output, nullptr); },
+        [&]
+        {
+            SshTestSession(policyFactory, std::make_unique<ScriptedClient>(),
+                           std::make_unique<EchoSerializer>(), output, nullptr);
+        },
         "Logger cannot be null."));
 }

@@ -65,7 +65,10 @@ struct MonitorRun
         return Has(key) && metricData[key].is_number_integer() && metricData[key].get<int64_t>() >= 0 &&
                metricData[key].get<int64_t>() < 120000;
     }
-    bool LogHas(const std::string& text) const { return process.standardError.find(text) != std::string::npos; }
+    bool LogHas(const std::string& text) const
+    {
+        return process.standardError.find(text) != std::string::npos;
+    }
 };
 
 class SshMonitorTest : public TestSupport::ServersTest
@@ -82,10 +85,17 @@ protected:
     }
 
     // The usual arguments for the local sshd, followed by `extra`.
-    std::vector<std::string> Arguments(const std::vector<std::string>& extra, const std::string& password = "") const
+    std::vector<std::string> Arguments(const std::vector<std::string>& extra,
+                                       const std::string& password = "") const
     {
-        std::vector<std::string> argv{TestSupport::BuiltProgram("ssh_monitor"), "-u", m_target, "-i", "it-ssh",
-                                      "-n", Servers().Get("QEL_USER"), "-p",
+        std::vector<std::string> argv{TestSupport::BuiltProgram("ssh_monitor"),
+                                      "-u",
+                                      m_target,
+                                      "-i",
+                                      "it-ssh",
+                                      "-n",
+                                      Servers().Get("QEL_USER"),
+                                      "-p",
                                       password.empty() ? Servers().Get("QEL_PASSWORD") : password};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
@@ -120,10 +130,10 @@ protected:
 
 void ExpectConnectedAndAuthenticated(const MonitorRun& run)
 {
-    for (const std::string& key : {std::string("common.results.metrics.dns.ms"),
-                                   std::string("common.results.metrics.connect.ms"), kMetrics + "banner-exchange.ms",
-                                   kMetrics + "key-exchange.ms", kMetrics + "service-request-exchange.ms",
-                                   kMetrics + "authentication.ms"})
+    for (const std::string& key :
+         {std::string("common.results.metrics.dns.ms"), std::string("common.results.metrics.connect.ms"),
+          kMetrics + "banner-exchange.ms", kMetrics + "key-exchange.ms",
+          kMetrics + "service-request-exchange.ms", kMetrics + "authentication.ms"})
     {
         EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metricData.dump();
     }
@@ -147,11 +157,12 @@ TEST_F(SshMonitorTest, CommandOutputAndExitStatusAreReportedWithEveryPhase)
 
     const std::string& log = run.process.standardError;
     EXPECT_EQ(log.rfind("[SSH QEL] Current process ID: ", 0), 0u) << log;
-    for (const char* line : {"Connection established successfully.", "Server banner exchange completed successfully.",
-                             "Key exchange completed successfully.", "Service request exchange completed successfully.",
-                             "SSH handshake completed successfully.", "User has been authenticated successfully.",
-                             "Commands written to shell for execution.", "Start Reading Data.",
-                             "End Reading Data.Total stdout bytes received: 6.Total stderr bytes read: 0."})
+    for (const char* line :
+         {"Connection established successfully.", "Server banner exchange completed successfully.",
+          "Key exchange completed successfully.", "Service request exchange completed successfully.",
+          "SSH handshake completed successfully.", "User has been authenticated successfully.",
+          "Commands written to shell for execution.", "Start Reading Data.",
+          "End Reading Data.Total stdout bytes received: 6.Total stderr bytes read: 0."})
     {
         EXPECT_TRUE(run.LogHas(std::string("[INF][ID=it-ssh] ") + line)) << line << "\n" << log;
     }
@@ -178,7 +189,8 @@ TEST_F(SshMonitorTest, StandardOutputIsCapturedUpToTheMaximum)
         std::string expectedResult;
     };
     // 2000 bytes, more than one read of a small buffer and more than the maxima below.
-    const std::string commands = "yes 0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ | head -c 2000\n";
+    const std::string commands =
+        "yes 0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ | head -c 2000\n";
     const Case cases[] = {
         {"10", "0123456789"},
         {"0", ""},
@@ -226,7 +238,8 @@ TEST_F(SshMonitorTest, WrongPasswordIsAnAuthenticationFailure)
     EXPECT_EQ(run.Details(), "User authentication failed with status: -18");
     EXPECT_TRUE(run.HasDuration(kMetrics + "authentication.ms"));
     EXPECT_FALSE(run.Has(kMetrics + "command-execution.ms"));
-    EXPECT_TRUE(run.LogHas("[INF][ID=it-ssh] User authentication failed. Error : Authentication failed (-18)."));
+    EXPECT_TRUE(
+        run.LogHas("[INF][ID=it-ssh] User authentication failed. Error : Authentication failed (-18)."));
 }
 
 TEST_F(SshMonitorTest, UnresolvableNameIsADnsFailure)
@@ -236,7 +249,8 @@ TEST_F(SshMonitorTest, UnresolvableNameIsADnsFailure)
     const MonitorRun run = Run(TestSupport::WithFakeDns(argv));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
     EXPECT_EQ(run.Error(), "common.results.error.dns-resolution-failure");
-    EXPECT_EQ(run.Details().rfind("Failed to resolve hostname: nowhere.qel.test. getaddrinfo() returned: ", 0), 0u)
+    EXPECT_EQ(
+        run.Details().rfind("Failed to resolve hostname: nowhere.qel.test. getaddrinfo() returned: ", 0), 0u)
         << run.Details();
     EXPECT_TRUE(run.HasDuration("common.results.metrics.dns.ms"));
     EXPECT_FALSE(run.Has("common.results.metrics.connect.ms"));
@@ -265,9 +279,10 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
         bool bannerExchanged;
     };
     const Case cases[] = {
-        {"silent", "common.results.error.other.too-much-time", "A timeout occurred. Reason: SSH handshake timed out.",
-         false},
-        {"ssh-ident-close", "kq-ssh.results.error.handshake-failure", "Ssh handshake failure. Error : ", true},
+        {"silent", "common.results.error.other.too-much-time",
+         "A timeout occurred. Reason: SSH handshake timed out.", false},
+        {"ssh-ident-close", "kq-ssh.results.error.handshake-failure",
+         "Ssh handshake failure. Error : ", true},
         // Not an SSH identification line: no banner is taken, and the handshake waits until its time is up.
         {"non-ssh-greeting", "common.results.error.other.too-much-time",
          "A timeout occurred. Reason: SSH handshake timed out.", false},
@@ -292,7 +307,8 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
 TEST_F(SshMonitorTest, DebugModeNeverShowsThePasswordInClear)
 {
     for (const std::vector<std::string>& modes :
-         {std::vector<std::string>{"-d"}, std::vector<std::string>{"-d", "-x"}, std::vector<std::string>{"-x"}})
+         {std::vector<std::string>{"-d"}, std::vector<std::string>{"-d", "-x"},
+          std::vector<std::string>{"-x"}})
     {
         std::vector<std::string> extra{"-c", Base64("echo done\n")};
         extra.insert(extra.end(), modes.begin(), modes.end());
@@ -337,7 +353,8 @@ TEST_F(SshMonitorTest, SigquitDuringACommandEndsTheRunAtOnce)
     ASSERT_TRUE(run.process.signalSent);
     EXPECT_EQ(run.process.exitCode, 1);
     EXPECT_TRUE(run.process.standardOutput.empty());
-    EXPECT_TRUE(run.LogHas("[SSH QEL] Received signal: [3] - Quit. Exiting...\n")) << run.process.standardError;
+    EXPECT_TRUE(run.LogHas("[SSH QEL] Received signal: [3] - Quit. Exiting...\n"))
+        << run.process.standardError;
     EXPECT_LT(run.wallTime, std::chrono::milliseconds(10000));
 }
 
