@@ -4,6 +4,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/Serialization/MonitorResultDocument.h"
 
 namespace Ftp
 {
@@ -13,14 +14,7 @@ namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions
 namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
 using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::Serialization::IJsonWrapper;
-
-void SetIfNotEmpty(IJsonWrapper& object, const std::string& key, const std::string& value)
-{
-    if (!value.empty())
-    {
-        object.Set(key, value);
-    }
-}
+using QelLibrary::Serialization::SetIfNotEmpty;
 
 // Writes a measured duration and adds it to the total; an unset duration is neither read nor written.
 void SetDuration(IJsonWrapper& object, const std::string& key, const Milliseconds& duration, int64_t& total)
@@ -56,47 +50,15 @@ FtpTestResultSerializer::FtpTestResultSerializer(
 
 std::string FtpTestResultSerializer::SerializeToJson(const FtpTestResult& result)
 {
-    // Attaching an object stores a copy of it, so every object is completed before it is attached.
-    const JsonWrapper root = CreateObject();
-    const JsonWrapper monitorResult = CreateObject();
-    const JsonWrapper stepResult = CreateObject();
-    const JsonWrapper errorData = CreateErrorData(result);
-
-    const JsonWrapper metric = CreateObject();
-    metric->Set("MetricData", CreateMetricData(result));
-
-    stepResult->CreateEmptyObject("PageResults");
-    stepResult->Set("OtherData", errorData);
-    stepResult->PushBack("Metrics", metric);
-
-    monitorResult->PushBack("StepResults", stepResult);
-    monitorResult->CreateEmptyObject("OtherData");
-
-    root->PushBack("MonitorResults", monitorResult);
-    root->CreateEmptyObject("OtherData");
-    return root->ToString();
-}
-
-FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateObject() const
-{
-    JsonWrapper object;
-    m_jsonWrapperFactory->Create(object);
-    return object;
-}
-
-FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateErrorData(
-    const FtpTestResult& result) const
-{
-    JsonWrapper errorData = CreateObject();
-    SetIfNotEmpty(*errorData, CommonTestResults::ErrorCode, result.GetError());
-    SetIfNotEmpty(*errorData, CommonTestResults::ErrorDetails, result.GetErrorDetails());
-    return errorData;
+    return QelLibrary::Serialization::SerializeMonitorResultDocument(
+        *m_jsonWrapperFactory, CreateMetricData(result), result.GetError(), result.GetErrorDetails());
 }
 
 FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateMetricData(
     const FtpTestResult& result) const
 {
-    JsonWrapper data = CreateObject();
+    JsonWrapper data;
+    m_jsonWrapperFactory->Create(data);
     SetIfNotEmpty(*data, CommonTestOptions::TestId, result.GetTestId());
     SetIfNotEmpty(*data, CommonTestResults::HostName, result.GetHostName());
     SetIfNotEmpty(*data, CommonTestResults::HostAddress, result.GetHostAddress());

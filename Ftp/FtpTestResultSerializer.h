@@ -18,8 +18,6 @@ public:
 private:
     using JsonWrapper = std::shared_ptr<QelLibrary::Serialization::IJsonWrapper>;
 
-    JsonWrapper CreateObject() const;
-    JsonWrapper CreateErrorData(const FtpTestResult& result) const;
     JsonWrapper CreateMetricData(const FtpTestResult& result) const;
 
     std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> m_jsonWrapperFactory;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace QelLibrary::Serialization
+{
+class IJsonWrapper;
+class IJsonWrapperFactory;
+
+// The result layout shared by both monitors: one monitor result with one step result, whose "OtherData" holds
+// the error code and details (each only when not empty) and whose one metric holds `metricData` as
+// "MetricData". Returns the compact text of the whole document.
+// Sets the member only when `value` is not empty: empty texts are left out of result documents.
+void SetIfNotEmpty(IJsonWrapper& json, const std::string& key, const std::string& value);
+
+std::string SerializeMonitorResultDocument(const IJsonWrapperFactory& jsonWrapperFactory,
+                                           const std::shared_ptr<const IJsonWrapper>& metricData,
+                                           const std::string& errorCode, const std::string& errorDetails);
+}  // namespace QelLibrary::Serialization
