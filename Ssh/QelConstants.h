@@ -6,8 +6,9 @@
 #include "QelLibrary/IoHandler/InputValueTypeEnum.h"
 #include "QelLibrary/IoHandler/OptionRequirementEnum.h"
 
-// Input vocabulary of the SSH monitor: the defaults and, per option, its flags, description, requirement and
-// value type. The texts are shown to users in the help message and must stay as they are.
+// Input vocabulary of the SSH monitor: the defaults and, per option, a group with its flags, description,
+// requirement and value type (and the last element of its data key when that is not a shared key). The texts
+// are shown to users in the help message and must stay as they are.
 namespace Ssh::QelConstants
 {
 using QelLibrary::IoHandler::InputValueTypeEnum;
@@ -30,160 +31,160 @@ inline constexpr char SshQelCommandDescription[] = "Native CLI monitor for SSH t
 inline constexpr char CapabilitiesDatakey[] = "Capabilities";
 inline constexpr char SettingsDatakey[] = "Settings";
 
-namespace UseIpv6
+struct UseIpv6
 {
-inline constexpr char ShortFlag = '6';
-inline constexpr char LongFlag[] = "useIpv6";
-inline constexpr char Description[] =
-    "If true, try v6 with v4 as fallback if no v6 present, otherwise use v4.\n"
-    "Default: false.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliRequiredJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
-}  // namespace UseIpv6
+    static constexpr char ShortFlag = '6';
+    static constexpr char LongFlag[] = "useIpv6";
+    static constexpr char Description[] =
+        "If true, try v6 with v4 as fallback if no v6 present, otherwise use v4.\n"
+        "Default: false.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliRequiredJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
 
-namespace Url
+struct Url
 {
-inline constexpr char ShortFlag = 'u';
-inline constexpr char LongFlag[] = "url";
-inline constexpr char Description[] =
-    "The URL to connect to. The format is [kq-ssh://]host[:port]. Schema and port are optional.\n"
-    "Default Port: 22";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
-}  // namespace Url
+    static constexpr char ShortFlag = 'u';
+    static constexpr char LongFlag[] = "url";
+    static constexpr char Description[] =
+        "The URL to connect to. The format is [kq-ssh://]host[:port]. Schema and port are optional.\n"
+        "Default Port: 22";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
 
-namespace TestId
+struct TestId
 {
-inline constexpr char ShortFlag = 'i';
-inline constexpr char LongFlag[] = "testId";
-inline constexpr char Description[] = "Test ID.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
-}  // namespace TestId
+    static constexpr char ShortFlag = 'i';
+    static constexpr char LongFlag[] = "testId";
+    static constexpr char Description[] = "Test ID.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
 
-namespace Timeout
+struct Timeout
 {
-inline constexpr char ShortFlag = 't';
-inline constexpr char LongFlag[] = "timeout";
-inline constexpr char Description[] =
-    "Test timeout (in seconds). Set to 0 for no timeout.\n"
-    "    Default: 30 seconds\n"
-    "    Minimum: 1 second (or 0 second for no-limit)\n"
-    "    Maximum: No upper bound enforced by QEL.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Integer;
-}  // namespace Timeout
+    static constexpr char ShortFlag = 't';
+    static constexpr char LongFlag[] = "timeout";
+    static constexpr char Description[] =
+        "Test timeout (in seconds). Set to 0 for no timeout.\n"
+        "    Default: 30 seconds\n"
+        "    Minimum: 1 second (or 0 second for no-limit)\n"
+        "    Maximum: No upper bound enforced by QEL.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Integer;
+};
 
-namespace Username
+struct Username
 {
-inline constexpr char ShortFlag = 'n';
-inline constexpr char LongFlag[] = "username";
-inline constexpr char Description[] = "Username for the SSH connection.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
-}  // namespace Username
+    static constexpr char ShortFlag = 'n';
+    static constexpr char LongFlag[] = "username";
+    static constexpr char Description[] = "Username for the SSH connection.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
 
-namespace Password
+struct Password
 {
-inline constexpr char ShortFlag = 'p';
-inline constexpr char LongFlag[] = "password";
-inline constexpr char Description[] =
-    "Password(plaintext) of the corresponding username for the SSH connection.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
-}  // namespace Password
+    static constexpr char ShortFlag = 'p';
+    static constexpr char LongFlag[] = "password";
+    static constexpr char Description[] =
+        "Password(plaintext) of the corresponding username for the SSH connection.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
+};
 
-namespace Commands
+struct Commands
 {
-inline constexpr char ShortFlag = 'c';
-inline constexpr char LongFlag[] = "commands";
-inline constexpr char Description[] =
-    "Commands to be executed upon successful SSH connection.\n"
-    "    Commands must be base64 encoded.\n"
-    "    Maximum allowed characters in plaintext(decoded) commands is controlled by the MaxCommandLength "
-    "setting.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
-}  // namespace Commands
+    static constexpr char ShortFlag = 'c';
+    static constexpr char LongFlag[] = "commands";
+    static constexpr char Description[] =
+        "Commands to be executed upon successful SSH connection.\n"
+        "    Commands must be base64 encoded.\n"
+        "    Maximum allowed characters in plaintext(decoded) commands is controlled by the MaxCommandLength "
+        "setting.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
 
-namespace MaxDownloadBytes
+struct MaxDownloadBytes
 {
-inline constexpr char ShortFlag = 'b';
-inline constexpr char LongFlag[] = "maxDownloadBytes";
-inline constexpr char Description[] =
-    "Maximum number of command execution result bytes to be captured.\n"
-    "    Default: 5'000'000 bytes (5MB)\n"
-    "    Minimum: 0\n"
-    "    Maximum: No upper bound enforced by QEL.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
-}  // namespace MaxDownloadBytes
+    static constexpr char ShortFlag = 'b';
+    static constexpr char LongFlag[] = "maxDownloadBytes";
+    static constexpr char Description[] =
+        "Maximum number of command execution result bytes to be captured.\n"
+        "    Default: 5'000'000 bytes (5MB)\n"
+        "    Minimum: 0\n"
+        "    Maximum: No upper bound enforced by QEL.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
+};
 
-namespace IgnoreFileSizeLimits
+struct IgnoreFileSizeLimits
 {
-inline constexpr char ShortFlag = 'g';
-inline constexpr char LongFlag[] = "ignoreFileSizeLimits";
-inline constexpr char Description[] =
-    "Ignore any download limit if the value is 'true' (allowing unlimited download).\n"
-    "    If false, the download limit is decided by max-download-bytes.\n"
-    "    This flag has higher priority than max-download-bytes.\n"
-    "    Default: false";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
-}  // namespace IgnoreFileSizeLimits
+    static constexpr char ShortFlag = 'g';
+    static constexpr char LongFlag[] = "ignoreFileSizeLimits";
+    static constexpr char Description[] =
+        "Ignore any download limit if the value is 'true' (allowing unlimited download).\n"
+        "    If false, the download limit is decided by max-download-bytes.\n"
+        "    This flag has higher priority than max-download-bytes.\n"
+        "    Default: false";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
 
-namespace DataDirectory
+struct DataDirectory
 {
-inline constexpr char ShortFlag = 'f';
-inline constexpr char LongFlag[] = "dataDirectory";
-inline constexpr char DatakeyName[] = "DataDirectory";
-inline constexpr char Description[] = "Storage path for SSH QEL. Currently unused.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliRequiredJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
-}  // namespace DataDirectory
+    static constexpr char ShortFlag = 'f';
+    static constexpr char LongFlag[] = "dataDirectory";
+    static constexpr char DatakeyName[] = "DataDirectory";
+    static constexpr char Description[] = "Storage path for SSH QEL. Currently unused.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliRequiredJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
 
-namespace MaxCommandLength
+struct MaxCommandLength
 {
-inline constexpr char ShortFlag = 'l';
-inline constexpr char LongFlag[] = "maxCommandLength";
-inline constexpr char DatakeyName[] = "MaxCommandLength";
-inline constexpr char Description[] =
-    "Setting to limit the max allowed characters in commands.\n"
-    "Default: 1'000\n"
-    "Minimum: 1\n"
-    "Maximum: No upper limit enforced by the QEL.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Unsigned;
-}  // namespace MaxCommandLength
+    static constexpr char ShortFlag = 'l';
+    static constexpr char LongFlag[] = "maxCommandLength";
+    static constexpr char DatakeyName[] = "MaxCommandLength";
+    static constexpr char Description[] =
+        "Setting to limit the max allowed characters in commands.\n"
+        "Default: 1'000\n"
+        "Minimum: 1\n"
+        "Maximum: No upper limit enforced by the QEL.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Unsigned;
+};
 
-namespace Debug
+struct Debug
 {
-inline constexpr char ShortFlag = 'd';
-inline constexpr char LongFlag[] = "debug";
-inline constexpr char DatakeyName[] = "DebugModeOn";
-inline constexpr char Description[] =
-    "Enable debug mode (primarily enables debug logging).\n"
-    "Default: disabled";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
-}  // namespace Debug
+    static constexpr char ShortFlag = 'd';
+    static constexpr char LongFlag[] = "debug";
+    static constexpr char DatakeyName[] = "DebugModeOn";
+    static constexpr char Description[] =
+        "Enable debug mode (primarily enables debug logging).\n"
+        "Default: disabled";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
 
-namespace Unsecured
+struct Unsecured
 {
-inline constexpr char ShortFlag = 'x';
-inline constexpr char LongFlag[] = "unsecured";
-inline constexpr char Description[] =
-    "Enable unsecured mode (primarily enables logging of sensitive QEL input/output values).";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
-}  // namespace Unsecured
+    static constexpr char ShortFlag = 'x';
+    static constexpr char LongFlag[] = "unsecured";
+    static constexpr char Description[] =
+        "Enable unsecured mode (primarily enables logging of sensitive QEL input/output values).";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
 
-namespace Help
+struct Help
 {
-inline constexpr char ShortFlag = 'h';
-inline constexpr char LongFlag[] = "help";
-inline constexpr char Description[] = "Print help message.";
-inline constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
-inline constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
-}  // namespace Help
+    static constexpr char ShortFlag = 'h';
+    static constexpr char LongFlag[] = "help";
+    static constexpr char Description[] = "Print help message.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
 }  // namespace Ssh::QelConstants

@@ -21,7 +21,7 @@ Modes:
                        v4.qel.test     A 127.0.0.1 only
                        v6.qel.test     AAAA ::1 only
                        dual.qel.test   A 127.0.0.1 and AAAA ::1
-                       slow.qel.test   A and AAAA, answered after --delay seconds (default 2)
+                       slow.qel.test   A and AAAA, answered after --delay seconds (default 1)
                        silent.qel.test never answered
                        any other name  NXDOMAIN
   dns-relay          relays DNS over UDP from --host:--port to 127.0.0.1:--to (used by with-fake-dns)
@@ -500,7 +500,7 @@ def parse_arguments():
     parser.add_argument("--reply", action="append", metavar="CMD=CODE")
     parser.add_argument("--text", default="220 QEL fake FTP server ready\\r\\n")
     parser.add_argument("--interval", type=float, default=1.0)
-    parser.add_argument("--delay", type=float, default=2.0)
+    parser.add_argument("--delay", type=float, default=1.0)
     parser.add_argument("--to", type=int, default=0, metavar="PORT")
     return parser.parse_args()
 

@@ -170,6 +170,50 @@ TEST(FakeServerTest, AnUnknownModeFailsToStart)
     EXPECT_THROW(FakeServer("no-such-mode"), std::runtime_error);
 }
 
+struct NameCase
+{
+    const char* name;
+    int exitCode;
+    const char* addresses;  // getent's first column, in order
+};
+
+// getent prints one line per address and socket type; keep the distinct addresses.
+std::string Addresses(const std::string& getentOutput)
+{
+    std::string addresses;
+    std::size_t start = 0;
+    while (start < getentOutput.size())
+    {
+        const std::size_t end = getentOutput.find('\n', start);
+        const std::string address = getentOutput.substr(start, getentOutput.find(' ', start) - start);
+        if (addresses.find(address) == std::string::npos)
+        {
+            addresses += (addresses.empty() ? "" : " ") + address;
+        }
+        start = end == std::string::npos ? getentOutput.size() : end + 1;
+    }
+    return addresses;
+}
+
+TEST(WithFakeDnsTest, NamesResolveOnlyThroughTheFakeServer)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "A private mount namespace needs root.";
+    }
+    FakeServer dns("dns", {"--delay", "0.2"});
+    const NameCase cases[] = {{"v4.qel.test", 0, "127.0.0.1"},       {"v6.qel.test", 0, "::1"},
+                              {"dual.qel.test", 0, "::1 127.0.0.1"}, {"slow.qel.test", 0, "::1 127.0.0.1"},
+                              {"unknown.qel.test", 2, ""},           {"silent.qel.test", 2, ""}};
+    for (const NameCase& item : cases)
+    {
+        const ProcessResult result = RunProcess(WithFakeDns({"getent", "ahosts", item.name}, dns.Port()));
+        EXPECT_EQ(result.exitCode, item.exitCode) << item.name << ": " << result.standardError;
+        EXPECT_EQ(Addresses(result.standardOutput), item.addresses) << item.name;
+    }
+    EXPECT_NE(dns.Log().find("unknown.qel.test"), std::string::npos) << dns.Log();
+}
+
 class ServersEnvironmentFixtureTest : public ServersTest
 {
 };
