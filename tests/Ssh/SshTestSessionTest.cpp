@@ -141,10 +141,11 @@ protected:
 
     int Run()
     {
-        SshTestSession session(m_policyFactory, std::move(m_ownedClient), std::make_unique<EchoSerializer>(),
-                               m_output, m_logger);
+        // The session owns the client; it is kept so that the test can still look at the client afterwards.
+        m_session = std::make_unique<SshTestSession>(m_policyFactory, std::move(m_ownedClient),
+                                                     std::make_unique<EchoSerializer>(), m_output, m_logger);
         const char* const argv[] = {"ssh_monitor"};
-        return session.ExecuteTest(1, argv);
+        return m_session->ExecuteTest(1, argv);
     }
 
     bool Logged(LogLevelEnum level, const std::string& message) const
@@ -164,6 +165,7 @@ protected:
     ScriptedClient& m_client = *m_ownedClient;
     std::shared_ptr<CapturingOutput> m_output = std::make_shared<CapturingOutput>();
     std::shared_ptr<RecordingLogger> m_logger = std::make_shared<RecordingLogger>();
+    std::unique_ptr<SshTestSession> m_session;
 };
 }  // namespace
 
