@@ -3,6 +3,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
 #include "QelLibrary/Serialization/IJsonWrapper.h"
 #include "QelLibrary/Serialization/IJsonWrapperFactory.h"
+#include "QelLibrary/StringUtilities/Utf8Repair.h"
 
 namespace QelLibrary::Serialization
 {
@@ -34,11 +35,13 @@ std::shared_ptr<IJsonWrapper> CreateErrorJson(const IJsonWrapperFactory& factory
 }
 }  // namespace
 
+// Texts come from servers and users and may hold any bytes; the document must stay writable, so what is not
+// UTF-8 is replaced rather than failing the whole result.
 void SetIfNotEmpty(IJsonWrapper& json, const std::string& key, const std::string& value)
 {
     if (!value.empty())
     {
-        json.Set(key, value);
+        json.Set(key, StringUtilities::ReplaceInvalidUtf8(value));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
 #include "QelLibrary/Serialization/XJsonError.h"
+#include "Ssh/SshTestErrorKeys.h"
 #include "Ssh/SshTestResultSerializer.h"
 #include "Ssh/SshTestResultSerializerFactory.h"
 #include "TestSupport/ThrowsWithMessage.h"
@@ -140,6 +141,25 @@ TEST(SshTestResultSerializerTest, FingerprintIsWrittenAsTextWhenKnown)
 
     EXPECT_EQ(MetricDataOf(result),
               nlohmann::json::parse(R"({"kq-ssh.results.metrics.host-fingerprint.hex-encoded":"0a1b"})"));
+}
+
+// A command may print any bytes; the document is still written, with U+FFFD for what is not UTF-8.
+TEST(SshTestResultSerializerTest, OutputThatIsNotUtf8StillGivesADocument)
+{
+    SshTestResult result;
+    result.SetCommandExecutionDuration(Milliseconds(1));
+    result.SetCommandExecutionResult("ok\xFF\n");
+    result.SetCommandResultSize(4);
+    result.SetError(Ssh::SshTestErrorKeys::CommandExecutionFailedError);
+    result.SetErrorDetails("bad \xC0 byte");
+
+    const nlohmann::json document = nlohmann::json::parse(Serialize(result));
+    const nlohmann::json& step = document["MonitorResults"][0]["StepResults"][0];
+    EXPECT_EQ(step["Metrics"][0]["MetricData"]["kq-ssh.results.metrics.command-execution.result"],
+              "ok\xEF\xBF\xBD\n");
+    EXPECT_EQ(step["Metrics"][0]["MetricData"]["kq-ssh.results.metrics.command-execution.result-size.number"],
+              4);
+    EXPECT_EQ(step["OtherData"]["common.results.error-details"], "bad \xEF\xBF\xBD byte");
 }
 
 TEST(SshTestResultSerializerTest, ReturnCodeIsReadLikeADecimalSigned64BitNumber)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "QelLibrary/Networking/IUrlComponentsFactory.h"
+
+namespace QelLibrary::Networking
+{
+// A narrow parser: keeps scheme, host, port and path as written; drops user information, query and fragment.
+class UrlComponentsFactory : public IUrlComponentsFactory
+{
+public:
+    void Create(const std::string& url, std::unique_ptr<UrlComponents>& out) const override;
+};
+}  // namespace QelLibrary::Networking

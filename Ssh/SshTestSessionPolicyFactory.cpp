@@ -1,0 +1,282 @@
+#include "Ssh/SshTestSessionPolicyFactory.h"
+
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QelLibrary/Crypto/Base64Codec.h"
+#include "QelLibrary/Crypto/XCodecError.h"
+#include "QelLibrary/IoHandler/DownloadLimitOptions.h"
+#include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
+#include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/TimeoutValidator.h"
+#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestFlags.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
+#include "QelLibrary/QelDomain/SensitiveString.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "Ssh/QelConstants.h"
+
+namespace Ssh
+{
+namespace
+{
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::IoHandler::CommandOptionValidator;
+using QelLibrary::IoHandler::InclusiveRangeValidator;
+using QelLibrary::IoHandler::IQelCommand;
+using QelLibrary::IoHandler::IQelCommandBuilder;
+using QelLibrary::IoHandler::IQelCommandOption;
+using QelLibrary::IoHandler::IQelCommandOptionBuilder;
+using QelLibrary::IoHandler::MaxDownloadsBytesValidator;
+using QelLibrary::IoHandler::TimeoutValidator;
+using QelLibrary::IoHandler::XInvalidTestInputError;
+namespace CommonTestFlags = QelLibrary::QelDomain::DataKeys::CommonTestFlags;
+namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
+
+struct OptionDeclaration
+{
+    char shortFlag;
+    const char* longFlag;
+    std::vector<std::string> datakey;  // empty: the option exists on the command line only
+    QelConstants::OptionRequirementEnum requirement;
+    QelConstants::InputValueTypeEnum valueType;
+    const char* description;
+    CommandOptionValidator validator;
+    std::set<char> dependencies;
+};
+
+template <typename Option>
+OptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidator validator = {},
+                          std::set<char> dependencies = {})
+{
+    return {Option::ShortFlag, Option::LongFlag,    std::move(datakey),   Option::Requirement,
+            Option::ValueType, Option::Description, std::move(validator), std::move(dependencies)};
+}
+
+// The options in the order of the help text. Built when the command is declared, not at start-up, because the
+// shared data keys are start-up constants of other units.
+std::vector<OptionDeclaration> SshQelOptions()
+{
+    namespace C = QelConstants;
+    const std::string capabilities = C::CapabilitiesDatakey;
+    const std::string settings = C::SettingsDatakey;
+    return {
+        Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
+        Declare<C::Url>({capabilities, CommonTestOptions::Url}),
+        Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
+        Declare<C::Timeout>({capabilities, CommonTestOptions::MaxStepTime}, TimeoutValidator()),
+        Declare<C::Username>({capabilities, CommonTestOptions::AuthUsername}),
+        Declare<C::Password>({capabilities, CommonTestOptions::AuthPassword}),
+        Declare<C::Commands>({capabilities, CommonTestOptions::SendDataBytes}),
+        Declare<C::MaxDownloadBytes>({capabilities, CommonTestOptions::MaxDownloadBytes},
+                                     MaxDownloadsBytesValidator()),
+        Declare<C::IgnoreFileSizeLimits>({capabilities, CommonTestFlags::IgnoreFileSizeLimits}),
+        Declare<C::DataDirectory>({settings, C::DataDirectory::DatakeyName}),
+        Declare<C::MaxCommandLength>(
+            {settings, C::MaxCommandLength::DatakeyName},
+            InclusiveRangeValidator(C::MinimumAllowedCommandsLength, C::MaximumAllowedCommandsLength),
+            {C::Commands::ShortFlag}),
+        Declare<C::Debug>({settings, C::Debug::DatakeyName}),
+        Declare<C::Unsecured>({}),
+    };
+}
+
+std::unique_ptr<IQelCommandOption> BuildOption(IQelCommandOptionBuilder& builder,
+                                               const OptionDeclaration& option)
+{
+    builder.AddFlags(option.shortFlag, option.longFlag);
+    if (!option.datakey.empty())
+    {
+        builder.AddDatakey(option.datakey);
+    }
+    builder.AddOptionRequirement(option.requirement).AddInputValueType(option.valueType);
+    builder.AddDescription(option.description);
+    if (option.validator)
+    {
+        builder.AddValidator(option.validator);
+    }
+    if (!option.dependencies.empty())
+    {
+        builder.DependsOn(option.dependencies);
+    }
+    return builder.Build();
+}
+}  // namespace
+
+SshTestSessionPolicyFactory::SshTestSessionPolicyFactory(
+    std::shared_ptr<IQelCommandOptionBuilder> optionBuilder,
+    std::shared_ptr<IQelCommandBuilder> commandBuilder,
+    std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> urlComponentsFactory)
+    : m_urlComponentsFactory(std::move(urlComponentsFactory))
+{
+    if (!optionBuilder)
+    {
+        throw XBrokenInvariantsError("CommandOptionBuilder cannot be null.");
+    }
+    if (!commandBuilder)
+    {
+        throw XBrokenInvariantsError("CommandBuilder cannot be null.");
+    }
+    if (!m_urlComponentsFactory)
+    {
+        throw XBrokenInvariantsError("UrlComponentsFactory cannot be null.");
+    }
+    m_command = BuildSshQelCommand(*optionBuilder, *commandBuilder);
+}
+
+std::unique_ptr<IQelCommand> SshTestSessionPolicyFactory::BuildSshQelCommand(
+    IQelCommandOptionBuilder& optionBuilder, IQelCommandBuilder& commandBuilder)
+{
+    commandBuilder.AddCommandDetails(QelConstants::SshQelCommandName, QelConstants::SshQelCommandDescription);
+    for (const OptionDeclaration& option : SshQelOptions())
+    {
+        commandBuilder.AddOption(BuildOption(optionBuilder, option));
+    }
+    // When help is given, the other options are not validated.
+    commandBuilder.AddShortCircuitOption(BuildOption(optionBuilder, Declare<QelConstants::Help>({})));
+    return commandBuilder.Build();
+}
+
+std::string SshTestSessionPolicyFactory::CreateOrReturnHelpMessage(
+    int argc, const char* const* argv, std::unique_ptr<SshTestSessionPolicy>& policy)
+{
+    try
+    {
+        m_command->Parse(argc, argv);
+        bool helpRequested = false;
+        if (m_command->TryGet(QelConstants::Help::ShortFlag, helpRequested) && helpRequested)
+        {
+            return m_command->GetHelpMessage();
+        }
+        policy = CreatePolicy();
+        return {};
+    }
+    catch (const XBrokenInvariantsError& error)
+    {
+        // Whatever the input breaks is the user's input error.
+        throw XInvalidTestInputError(error.what());
+    }
+}
+
+std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy()
+{
+    namespace C = QelConstants;
+    auto policy = std::make_unique<SshTestSessionPolicy>();
+    bool flag = false;
+    std::string text;
+    if (m_command->TryGet(C::UseIpv6::ShortFlag, flag))
+    {
+        policy->SetIpv6ModeStatus(flag);
+    }
+    ReadTarget(*policy);
+    if (m_command->TryGet(C::TestId::ShortFlag, text))
+    {
+        policy->SetTestId(text);
+    }
+    ReadTimeout(*policy);
+    ReadCredentials(*policy);
+    ReadCommands(*policy);
+    uint64_t maxDownloadBytes = policy->GetMaxDownloadBytes();
+    QelLibrary::IoHandler::ReadMaxDownloadBytes(*m_command, C::IgnoreFileSizeLimits::ShortFlag,
+                                                C::MaxDownloadBytes::ShortFlag, maxDownloadBytes);
+    policy->SetMaxDownloadBytes(maxDownloadBytes);
+    if (m_command->TryGet(C::DataDirectory::ShortFlag, text))
+    {
+        policy->SetDataDirectory(text);
+    }
+    if (m_command->TryGet(C::Debug::ShortFlag, flag))
+    {
+        policy->SetDebugModeStatus(flag);
+    }
+    if (m_command->TryGet(C::Unsecured::ShortFlag, flag))
+    {
+        policy->SetUnsecuredModeStatus(flag);
+    }
+    return policy;
+}
+
+// Any scheme is accepted and the path is not looked at: only the host and the port matter.
+void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy)
+{
+    std::string url;
+    if (!m_command->TryGet(QelConstants::Url::ShortFlag, url))
+    {
+        return;
+    }
+    std::unique_ptr<QelLibrary::Networking::UrlComponents> components;
+    try
+    {
+        m_urlComponentsFactory->Create(url, components);
+    }
+    catch (const XBrokenInvariantsError& error)
+    {
+        throw XInvalidTestInputError(url + " is not valid. Error: " + error.what());
+    }
+    if (!components)
+    {
+        throw XBrokenInvariantsError("UrlComponentsFactory gave no result for the URL.");
+    }
+    policy.SetHostName(components->GetHost());
+    if (components->GetPortAsNumber() != 0)
+    {
+        policy.SetPortNumber(components->GetPortAsNumber());
+    }
+}
+
+void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy)
+{
+    int64_t seconds = 0;
+    if (m_command->TryGet(QelConstants::Timeout::ShortFlag, seconds))
+    {
+        // 0 asks for no limit, which the largest number of seconds stands for.
+        policy.SetTestTimeout(seconds == 0 ? std::numeric_limits<int64_t>::max() : seconds);
+    }
+}
+
+void SshTestSessionPolicyFactory::ReadCredentials(SshTestSessionPolicy& policy)
+{
+    ReadSecret(QelConstants::Username::ShortFlag, policy, &SshTestSessionPolicy::SetUsername);
+    ReadSecret(QelConstants::Password::ShortFlag, policy, &SshTestSessionPolicy::SetPassword);
+}
+
+void SshTestSessionPolicyFactory::ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret)
+{
+    std::string secret;
+    if (m_command->TryGet(flag, secret))
+    {
+        (policy.*setSecret)(secret);
+    }
+    // The policy keeps its own wiped copy; this one must not outlive the call in plain text.
+    QelLibrary::QelDomain::SecureWipe(secret.data(), secret.size());
+}
+
+void SshTestSessionPolicyFactory::ReadCommands(SshTestSessionPolicy& policy)
+{
+    std::string encoded;
+    if (!m_command->TryGet(QelConstants::Commands::ShortFlag, encoded))
+    {
+        // Without commands the length limit is not read; the command model refuses it alone anyway.
+        return;
+    }
+    std::string decoded;
+    try
+    {
+        QelLibrary::Crypto::Base64Codec::Decode(encoded, decoded);
+    }
+    catch (const QelLibrary::Crypto::XCodecError&)
+    {
+        throw XInvalidTestInputError("commands are not properly base64 encoded: " + encoded);
+    }
+    uint64_t maxCommandLength = QelConstants::DefaultAllowedCommandsLength;
+    m_command->TryGet(QelConstants::MaxCommandLength::ShortFlag, maxCommandLength);
+    policy.SetMaxCommandLength(maxCommandLength);
+    if (decoded.size() > maxCommandLength)
+    {
+        throw XInvalidTestInputError("Command Length exceeds max allowed command length: " +
+                                     std::to_string(maxCommandLength));
+    }
+    policy.SetCommands(decoded);
+}
+}  // namespace Ssh

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "QelLibrary/IoHandler/IQelCommand.h"
+#include "QelLibrary/IoHandler/IQelCommandBuilder.h"
+#include "QelLibrary/IoHandler/IQelCommandOptionBuilder.h"
+#include "QelLibrary/Networking/IUrlComponentsFactory.h"
+#include "Ssh/ISshTestSessionPolicyFactory.h"
+
+namespace Ssh
+{
+// Declares the command "SSH QEL" once and turns each run's input into a policy.
+class SshTestSessionPolicyFactory : public ISshTestSessionPolicyFactory
+{
+public:
+    // The builders are used only here, to declare the command.
+    SshTestSessionPolicyFactory(
+        std::shared_ptr<QelLibrary::IoHandler::IQelCommandOptionBuilder> optionBuilder,
+        std::shared_ptr<QelLibrary::IoHandler::IQelCommandBuilder> commandBuilder,
+        std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> urlComponentsFactory);
+
+    std::string CreateOrReturnHelpMessage(int argc, const char* const* argv,
+                                          std::unique_ptr<SshTestSessionPolicy>& policy) override;
+
+private:
+    static std::unique_ptr<QelLibrary::IoHandler::IQelCommand> BuildSshQelCommand(
+        QelLibrary::IoHandler::IQelCommandOptionBuilder& optionBuilder,
+        QelLibrary::IoHandler::IQelCommandBuilder& commandBuilder);
+
+    std::unique_ptr<SshTestSessionPolicy> CreatePolicy();
+    void ReadTarget(SshTestSessionPolicy& policy);
+    void ReadTimeout(SshTestSessionPolicy& policy);
+    void ReadCredentials(SshTestSessionPolicy& policy);
+    using SecretSetter = void (SshTestSessionPolicy::*)(const std::string&);
+    void ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret);
+    void ReadCommands(SshTestSessionPolicy& policy);
+
+    std::unique_ptr<QelLibrary::IoHandler::IQelCommand> m_command;
+    std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> m_urlComponentsFactory;
+};
+}  // namespace Ssh

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QelLibrary/Proxy/BypassList.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::Proxy::BypassList;
+
+namespace
+{
+std::vector<std::string> TextsOf(const BypassList& list)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : list.GetEntries())
+    {
+        texts.push_back(entry.text);
+    }
+    return texts;
+}
+
+struct MatchCase
+{
+    std::string pattern;
+    std::string url;
+    bool bypassed;
+};
+}  // namespace
+
+TEST(BypassListTest, EmptyOrBlankListsBypassNothing)
+{
+    for (const std::string text : {"", " ", ",;,", " ; , \t,"})
+    {
+        const BypassList list(text);
+        EXPECT_TRUE(list.IsEmpty()) << '"' << text << '"';
+        EXPECT_EQ(list.ToString(), "");
+        EXPECT_FALSE(list.IsBypassed("ftp://host/file"));
+    }
+    EXPECT_TRUE(BypassList().IsEmpty());
+    EXPECT_FALSE(BypassList().IsBypassed(""));
+}
+
+TEST(BypassListTest, SplitsOnCommasAndSemicolonsAndTrimsEachPattern)
+{
+    const BypassList list(" srv1 ; srv2,,");
+    EXPECT_EQ(TextsOf(list), (std::vector<std::string>{"srv1", "srv2"}));
+    EXPECT_EQ(list.ToString(), "srv1,srv2");
+
+    const BypassList mixed("a;b,\tc d ;*.Srv.Lan");
+    EXPECT_EQ(TextsOf(mixed), (std::vector<std::string>{"a", "b", "c d", "*.Srv.Lan"}));
+    EXPECT_EQ(mixed.ToString(), "a,b,c d,*.Srv.Lan");
+}
+
+TEST(BypassListTest, MatchesPatternsAnywhereWithoutCase)
+{
+    const std::vector<MatchCase> cases = {
+        {"SRV1", "ftp://srv1:21/f", true},
+        {"a.b", "ftp://aXb/f", false},
+        {"a.b", "ftp://A.B/f", true},
+        {"10.0.0.1", "ftp://110.0.0.15/f", true},
+        {"*", "anything", true},
+        {"*", "", true},
+        {"*.Srv.Lan", "sftp://host.srv.LAN:22/x", true},
+        {"*.Srv.Lan", "sftp://srv.lan/x", false},
+        {"[::1]", "ftp://[::1]:21/x", true},
+        {"[::1]", "ftp://:/x", false},
+        {"upload", "ftp://host/Upload/file", true},
+        {"other", "ftp://host/file", false},
+        // Other characters keep their meaning in expressions.
+        {"^ftp://inner", "ftp://inner.lan/x", true},
+        {"^inner", "ftp://inner.lan/x", false},
+        {"bin$", "ftp://h/f.bin", true},
+        {"bin$", "ftp://h/f.bin.txt", false},
+        {"alpha|beta", "ftp://beta/x", true},
+    };
+    for (const MatchCase& match : cases)
+    {
+        EXPECT_EQ(BypassList(match.pattern).IsBypassed(match.url), match.bypassed)
+            << match.pattern << " in " << match.url;
+    }
+    const BypassList list("nomatch; second.example");
+    EXPECT_TRUE(list.IsBypassed("ftp://Second.Example/x"));
+}
+
+TEST(BypassListTest, RefusesAPatternThatIsNotAnExpressionAndBuildsNothing)
+{
+    const std::string prefix = "Invalid proxy bypass-list entry: a(b. ";
+    try
+    {
+        BypassList("good, a(b ,other");
+        ADD_FAILURE() << "an unbalanced parenthesis was accepted";
+    }
+    catch (const XBrokenInvariantsError& error)
+    {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+        EXPECT_GT(message.size(), prefix.size()) << "the engine's description is missing";
+    }
+    EXPECT_THROW(BypassList("a)(b"), XBrokenInvariantsError);
+}
+
+TEST(BypassListTest, CopiesMatchIndependently)
+{
+    BypassList copy;
+    {
+        const BypassList original("srv*.lan");
+        copy = original;
+    }
+    EXPECT_TRUE(copy.IsBypassed("ftp://srv7.lan/x"));
+    EXPECT_EQ(copy.ToString(), "srv*.lan");
+}
+
+// A backtracking matcher needs hours for many wildcards and overflows its stack on a long URL.
+TEST(BypassListTest, ManyWildcardsAndLongUrlsFinishWithoutCrashing)
+{
+    const BypassList wildcards("*a*a*a*a*a*a*a*a*x");
+    const std::string url = "ftp://host/" + std::string(2000, 'a');
+    EXPECT_FALSE(wildcards.IsBypassed(url));
+    EXPECT_TRUE(wildcards.IsBypassed(url + "x"));
+
+    const BypassList suffix("*.bin");
+    const std::string longUrl = "ftp://host/" + std::string(50000, 'a');
+    EXPECT_FALSE(suffix.IsBypassed(longUrl));
+    EXPECT_TRUE(suffix.IsBypassed(longUrl + ".BIN"));
+}

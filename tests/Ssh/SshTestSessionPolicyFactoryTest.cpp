@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "QelLibrary/Crypto/Base64Codec.h"
+#include "QelLibrary/IoHandler/IQelCommandBuilderFactory.h"
+#include "QelLibrary/IoHandler/IQelCommandOptionBuilderFactory.h"
+#include "QelLibrary/IoHandler/IoHandlerLibraryFactoryProvider.h"
+#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/Networking/UrlComponentsFactory.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
+#include "Ssh/SshTestSessionPolicyFactory.h"
+#include "TestSupport/StdinPipe.h"
+#include "TestSupport/ThrowsWithMessage.h"
+
+using QelLibrary::IoHandler::IQelCommandBuilder;
+using QelLibrary::IoHandler::IQelCommandOptionBuilder;
+using QelLibrary::IoHandler::XInvalidTestInputError;
+using Ssh::SshTestSessionPolicy;
+using Ssh::SshTestSessionPolicyFactory;
+using TestSupport::ThrowsWithMessage;
+
+namespace
+{
+struct Collaborators
+{
+    std::shared_ptr<IQelCommandOptionBuilder> optionBuilder;
+    std::shared_ptr<IQelCommandBuilder> commandBuilder;
+    std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> urlComponentsFactory;
+};
+
+Collaborators RealCollaborators()
+{
+    QelLibrary::IoHandler::IoHandlerLibraryFactoryProvider provider(
+        std::make_shared<QelLibrary::Serialization::SerializationLibraryFactoryProvider>());
+    Collaborators collaborators;
+    provider.GetQelCommandOptionBuilderFactory()->Create(collaborators.optionBuilder);
+    provider.GetQelCommandBuilderFactory()->Create(collaborators.commandBuilder);
+    collaborators.urlComponentsFactory = std::make_shared<QelLibrary::Networking::UrlComponentsFactory>();
+    return collaborators;
+}
+
+std::unique_ptr<SshTestSessionPolicyFactory> CreateFactory()
+{
+    Collaborators collaborators = RealCollaborators();
+    return std::make_unique<SshTestSessionPolicyFactory>(
+        collaborators.optionBuilder, collaborators.commandBuilder, collaborators.urlComponentsFactory);
+}
+
+std::string Encode(const std::string& plainText)
+{
+    std::string encoded;
+    QelLibrary::Crypto::Base64Codec::Encode(plainText, encoded);
+    return encoded;
+}
+
+// The options every command line needs; a test adds its own after them.
+const std::vector<std::string> RequiredArguments = {"-u", "server.test", "-n", "operator", "-p", "s3cret"};
+
+class SshTestSessionPolicyFactoryTest : public ::testing::Test
+{
+protected:
+    // Runs the factory on a command line made of the program name and `arguments`.
+    std::string Run(const std::vector<std::string>& arguments)
+    {
+        std::vector<const char*> argv = {"ssh_monitor"};
+        for (const std::string& argument : arguments)
+        {
+            argv.push_back(argument.c_str());
+        }
+        return m_factory->CreateOrReturnHelpMessage(static_cast<int>(argv.size()), argv.data(), m_policy);
+    }
+
+    // Runs the factory on the required options followed by `extra`, expecting a policy.
+    const SshTestSessionPolicy& RunWith(const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> arguments = RequiredArguments;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        EXPECT_EQ(Run(arguments), "");
+        if (!m_policy)
+        {
+            throw std::logic_error("no policy was built");
+        }
+        return *m_policy;
+    }
+
+    ::testing::AssertionResult RejectsWith(const std::vector<std::string>& extra, const std::string& message)
+    {
+        std::vector<std::string> arguments = RequiredArguments;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return ThrowsWithMessage<XInvalidTestInputError>([&] { Run(arguments); }, message);
+    }
+
+    std::unique_ptr<SshTestSessionPolicyFactory> m_factory = CreateFactory();
+    std::unique_ptr<SshTestSessionPolicy> m_policy;
+};
+}  // namespace
+
+TEST(SshTestSessionPolicyFactoryConstructionTest, NullCollaboratorsAreRejectedInArgumentOrder)
+{
+    const Collaborators real = RealCollaborators();
+    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
+        [&] { SshTestSessionPolicyFactory(nullptr, nullptr, nullptr); },
+        "CommandOptionBuilder cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
+        [&] { SshTestSessionPolicyFactory(real.optionBuilder, nullptr, nullptr); },
+        "CommandBuilder cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
+        [&] { SshTestSessionPolicyFactory(real.optionBuilder, real.commandBuilder, nullptr); },
+        "UrlComponentsFactory cannot be null."));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, RequiredOptionsAloneGiveTheDefaults)
+{
+    const SshTestSessionPolicy& policy = RunWith({});
+
+    EXPECT_EQ(
+        policy.ToString(),
+        "Host: server.test, Port: 22, Test ID: , Timeout(s): 30, "
+        "(Username and Password hidden in secured mode), Commands: , Max Download Bytes: 5000000, "
+        "Max Command Length: 1000, Debug Mode: Disabled, Unsecured Mode: Disabled, Data Directory: /tmp/");
+    EXPECT_FALSE(policy.IsIpv6Enabled());
+    EXPECT_EQ(policy.GetUsername().Get(), "operator");
+    EXPECT_EQ(policy.GetPassword().Get(), "s3cret");
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, EveryOptionReachesThePolicy)
+{
+    const SshTestSessionPolicy& policy = RunWith({"-6", "-i", "t-1", "-t", "45", "-c", Encode("uptime"), "-l",
+                                                  "10", "-b", "77", "-f", "/data/", "-d", "-x"});
+
+    EXPECT_TRUE(policy.IsIpv6Enabled());
+    EXPECT_EQ(policy.GetTestId(), "t-1");
+    EXPECT_EQ(policy.GetTestTimeout(), 45);
+    EXPECT_EQ(policy.GetCommands(), "uptime");
+    EXPECT_EQ(policy.GetMaxCommandLength(), 10u);
+    EXPECT_EQ(policy.GetMaxDownloadBytes(), 77u);
+    EXPECT_EQ(policy.GetDataDirectory(), "/data/");
+    EXPECT_TRUE(policy.IsDebugModeEnabled());
+    EXPECT_TRUE(policy.IsUnsecuredModeEnabled());
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, LongFlagsAreAccepted)
+{
+    const std::string commands = Encode("ls");
+    // clang-format off
+    const std::vector<std::string> arguments = {
+        "--url", "server.test", "--username", "operator", "--password", "s3cret", "--useIpv6", "--testId", "t-1",
+        "--timeout", "5", "--commands", commands, "--maxCommandLength", "2", "--maxDownloadBytes", "9",
+        "--ignoreFileSizeLimits", "--dataDirectory", "/d/", "--debug", "--unsecured"};
+    // clang-format on
+    ASSERT_EQ(Run(arguments), "");
+
+    EXPECT_EQ(
+        m_policy->ToString(),
+        "Host: server.test, Port: 22, Test ID: t-1, Timeout(s): 5, Username: operator, Password: s3cret, "
+        "Commands: ls, Max Download Bytes: 2147483647, Max Command Length: 2, Debug Mode: Enabled, "
+        "Unsecured Mode: Enabled, Data Directory: /d/");
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, UrlGivesHostAndPortWhateverTheScheme)
+{
+    const std::tuple<std::string, std::string, uint16_t> rows[] = {
+        {"server.test", "server.test", 22},
+        {"kq-ssh://server.test", "server.test", 22},
+        {"kq-ssh://server.test:2222", "server.test", 2222},
+        {"ftp://server.test:23/ignored/path", "server.test", 23},
+        {"kq-ssh://[::1]:2022", "::1", 2022},
+        {"127.0.0.1:", "127.0.0.1", 22},
+    };
+    for (const auto& [url, host, port] : rows)
+    {
+        ASSERT_EQ(Run({"-u", url, "-n", "operator", "-p", "s3cret"}), "") << url;
+        EXPECT_EQ(m_policy->GetHostName(), host) << url;
+        EXPECT_EQ(m_policy->GetPortNumber(), port) << url;
+    }
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, InvalidUrlIsRejectedWithTheParsersReason)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"kq-ssh://server.test:0",
+         "kq-ssh://server.test:0 is not valid. Error: UrlComponents: Port must be a number between 1 and "
+         "65'535. "
+         "Port number out of range. Provided: 0"},
+        {"server.test:ssh",
+         "server.test:ssh is not valid. Error: UrlComponents: Port must be a number between 1 and 65'535. "
+         "Port contains non-digit characters. Value: (ssh)"},
+        {"kq-ssh://", "kq-ssh:// is not valid. Error: No hostname. Invalid URL: kq-ssh://"},
+    };
+    for (const auto& [url, message] : rows)
+    {
+        const std::vector<std::string> arguments = {"-u", url, "-n", "operator", "-p", "s3cret"};
+        EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>([&] { Run(arguments); }, message));
+    }
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, TimeoutZeroMeansNoLimit)
+{
+    EXPECT_EQ(RunWith({"-t", "0"}).GetTestTimeout(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(RunWith({"-t", "1"}).GetTestTimeout(), 1);
+    EXPECT_TRUE(RejectsWith(
+        {"-t", "-1"}, "Incorrect input provided for option: -t. Input validation failed for value: -1"));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, CommandsAreDecodedAndLimitedInLength)
+{
+    const std::string maximum(1000, 'a');
+    EXPECT_EQ(RunWith({"-c", Encode(maximum)}).GetCommands(), maximum);
+    EXPECT_TRUE(RejectsWith({"-c", Encode(maximum + "a")},
+                            "Command Length exceeds max allowed command length: 1000"));
+
+    EXPECT_EQ(RunWith({"-c", Encode("hello"), "-l", "5"}).GetCommands(), "hello");
+    EXPECT_TRUE(RejectsWith({"-c", Encode("hello"), "-l", "4"},
+                            "Command Length exceeds max allowed command length: 4"));
+
+    // Bytes that are not text come through unchanged.
+    const std::string binary("echo \0\xff\n", 8);
+    EXPECT_EQ(RunWith({"-c", Encode(binary)}).GetCommands(), binary);
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, CommandInputErrors)
+{
+    EXPECT_TRUE(RejectsWith({"-c", "not*base64"}, "commands are not properly base64 encoded: not*base64"));
+    EXPECT_TRUE(RejectsWith({"-l", "10"}, "Dependency option(-c) for option(-l) is not provided."));
+    EXPECT_TRUE(RejectsWith({"-c", Encode("ls"), "-l", "0"},
+                            "Incorrect input provided for option: -l. Input validation failed for value: 0"));
+    EXPECT_TRUE(RejectsWith({"-c", ""}, "Expected option(-c) is not provided."));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, DownloadLimit)
+{
+    const std::pair<std::vector<std::string>, uint64_t> rows[] = {
+        {{"-b", "10"}, 10},   {{"-g", "-b", "10"}, 2147483647},
+        {{"-g"}, 2147483647}, {{"-b", "<Bytes.Invalid>"}, 5000000},
+        {{"-b", "0"}, 0},     {{"-b", "12abc"}, 12},
+    };
+    for (const auto& [extra, expected] : rows)
+    {
+        EXPECT_EQ(RunWith(extra).GetMaxDownloadBytes(), expected) << extra.back();
+    }
+    EXPECT_TRUE(RejectsWith(
+        {"-b", "-1"}, "Incorrect input provided for option: -b. Input validation failed for value: -1"));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, MissingRequiredOptionIsRejected)
+{
+    EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>(
+        [&] {
+            Run({"-n", "operator", "-p", "s3cret"});
+        },
+        "Expected option(-u) is not provided."));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, FailureLeavesTheCallersPolicyAlone)
+{
+    m_policy = std::make_unique<SshTestSessionPolicy>();
+    const SshTestSessionPolicy* previous = m_policy.get();
+
+    EXPECT_THROW(Run({"-u", "server.test:0", "-n", "operator", "-p", "s3cret"}), XInvalidTestInputError);
+    EXPECT_EQ(m_policy.get(), previous);
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, HelpIsReturnedEvenWithoutRequiredOptions)
+{
+    const std::string help = Run({"-h", "-l", "0"});
+
+    EXPECT_EQ(help.rfind("\nCommand Name: SSH QEL\n", 0), 0u);
+    EXPECT_EQ(m_policy, nullptr);
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, HelpTextListsEveryOptionInOrder)
+{
+    const std::string expected =
+        "\nCommand Name: SSH QEL\n"
+        "Command Description: Native CLI monitor for SSH tests.\n"
+        "\nFlags: -6, --useIpv6"
+        "\nDatakey: /Capabilities/test.common.use-ipv6"
+        "\nDescription: If true, try v6 with v4 as fallback if no v6 present, otherwise use v4.\nDefault: "
+        "false."
+        "\nRequirement: Optional for CLI. Required for JSON."
+        "\nInput Type: Boolean\n"
+        "\nFlags: -u, --url"
+        "\nDatakey: /Capabilities/test.common.url"
+        "\nDescription: The URL to connect to. The format is [kq-ssh://]host[:port]. Schema and port are "
+        "optional.\nDefault Port: 22"
+        "\nRequirement: Required for CLI. Required for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -i, --testId"
+        "\nDatakey: /Capabilities/common.test.test-id"
+        "\nDescription: Test ID."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -t, --timeout"
+        "\nDatakey: /Capabilities/common.test.max-step-time"
+        "\nDescription: Test timeout (in seconds). Set to 0 for no timeout.\n"
+        "    Default: 30 seconds\n"
+        "    Minimum: 1 second (or 0 second for no-limit)\n"
+        "    Maximum: No upper bound enforced by QEL."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Integer\n"
+        "\nFlags: -n, --username"
+        "\nDatakey: /Capabilities/common.test.auth-username"
+        "\nDescription: Username for the SSH connection."
+        "\nRequirement: Required for CLI. Required for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -p, --password"
+        "\nDatakey: /Capabilities/common.test.auth-password"
+        "\nDescription: Password(plaintext) of the corresponding username for the SSH connection."
+        "\nRequirement: Required for CLI. Required for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -c, --commands"
+        "\nDatakey: /Capabilities/common.test.send-data-bytes"
+        "\nDescription: Commands to be executed upon successful SSH connection.\n"
+        "    Commands must be base64 encoded.\n"
+        "    Maximum allowed characters in plaintext(decoded) commands is controlled by the MaxCommandLength "
+        "setting."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -b, --maxDownloadBytes"
+        "\nDatakey: /Capabilities/common.test.max-downloads-bytes"
+        "\nDescription: Maximum number of command execution result bytes to be captured.\n"
+        "    Default: 5'000'000 bytes (5MB)\n"
+        "    Minimum: 0\n"
+        "    Maximum: No upper bound enforced by QEL."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -g, --ignoreFileSizeLimits"
+        "\nDatakey: /Capabilities/common.test.flag.ignore-file-size-limits"
+        "\nDescription: Ignore any download limit if the value is 'true' (allowing unlimited download).\n"
+        "    If false, the download limit is decided by max-download-bytes.\n"
+        "    This flag has higher priority than max-download-bytes.\n"
+        "    Default: false"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Boolean\n"
+        "\nFlags: -f, --dataDirectory"
+        "\nDatakey: /Settings/DataDirectory"
+        "\nDescription: Storage path for SSH QEL. Currently unused."
+        "\nRequirement: Optional for CLI. Required for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -l, --maxCommandLength"
+        "\nDatakey: /Settings/MaxCommandLength"
+        "\nDescription: Setting to limit the max allowed characters in commands.\n"
+        "Default: 1'000\n"
+        "Minimum: 1\n"
+        "Maximum: No upper limit enforced by the QEL."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Unsigned"
+        "\nDepends On: -c,\n"
+        "\nFlags: -d, --debug"
+        "\nDatakey: /Settings/DebugModeOn"
+        "\nDescription: Enable debug mode (primarily enables debug logging).\n"
+        "Default: disabled"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Boolean\n"
+        "\nFlags: -x, --unsecured"
+        "\nDescription: Enable unsecured mode (primarily enables logging of sensitive QEL input/output "
+        "values)."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Boolean\n"
+        "\nFlags: -h, --help"
+        "\nDescription: Print help message."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Boolean\n";
+
+    EXPECT_EQ(Run({"--help"}), expected);
+}
+
+namespace
+{
+class SshTestSessionPolicyFactoryJsonTest : public SshTestSessionPolicyFactoryTest
+{
+protected:
+    // Runs the factory without arguments, which reads `line` as the JSON input on standard input.
+    std::string RunWithJson(const std::string& line)
+    {
+        TestSupport::StdinPipe stdinPipe;
+        stdinPipe.Write(line + "\n");
+        stdinPipe.CloseWriter();
+        return Run({});
+    }
+};
+}  // namespace
+
+TEST_F(SshTestSessionPolicyFactoryJsonTest, JsonInputFillsThePolicy)
+{
+    const std::string document =
+        R"({"Capabilities":{"test.common.use-ipv6":true,"test.common.url":"kq-ssh://server.test:2022",)"
+        R"("common.test.test-id":"t-9","common.test.max-step-time":12,"common.test.auth-username":"operator",)"
+        R"("common.test.auth-password":1234,"common.test.send-data-bytes":")" +
+        Encode("id") +
+        R"(","common.test.max-downloads-bytes":4096,"common.test.flag.ignore-file-size-limits":false},)"
+        R"("Settings":{"DataDirectory":"/var/qel/","MaxCommandLength":2,"DebugModeOn":true}})";
+    ASSERT_EQ(RunWithJson(document), "");
+
+    EXPECT_EQ(
+        m_policy->ToString(),
+        "Host: server.test, Port: 2022, Test ID: t-9, Timeout(s): 12, "
+        "(Username and Password hidden in secured mode), Commands: id, Max Download Bytes: 4096, "
+        "Max Command Length: 2, Debug Mode: Enabled, Unsecured Mode: Disabled, Data Directory: /var/qel/");
+    EXPECT_TRUE(m_policy->IsIpv6Enabled());
+    EXPECT_EQ(m_policy->GetPassword().Get(), "1234");
+}
+
+TEST_F(SshTestSessionPolicyFactoryJsonTest, JsonInputNeedsTheDataDirectory)
+{
+    EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>(
+        [&]
+        {
+            RunWithJson(R"({"Capabilities":{"test.common.use-ipv6":false,"test.common.url":"server.test",)"
+                        R"("common.test.auth-username":"operator","common.test.auth-password":"s3cret"}})");
+        },
+        "Expected option(-f) is not provided."));
+}
