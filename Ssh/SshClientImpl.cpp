@@ -163,6 +163,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
                                                           AddressFamilyEnum family, int64_t budgetMs)
 {
     m_session.reset();
+    m_socket.reset();
     const QelLibrary::Networking::AddressInfoList addresses =
         m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family);
     m_result->SetHostAddress(m_linuxNetworkingWrapper->AddressAsString(addresses.GetCurrentNode()));
@@ -186,7 +187,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
             "The TCP connection used up the time budget; the SSH handshake was not attempted.");
     }
 
-    m_session = SshHandshake(m_socket, handshakeBudgetMs);
+    m_session = SshHandshake(*m_socket, handshakeBudgetMs);
 }
 
 SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node, int64_t timeoutMs)
@@ -583,7 +584,7 @@ bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int6
 
 void SshClient::SshClientImpl::WaitForServerData(int64_t timeoutMs)
 {
-    const int socket = m_socket.GetSocketDescriptor();
+    const int socket = m_socket->GetSocketDescriptor();
     const int directions = libssh2_session_block_directions(m_session.get());
     pollfd descriptor{socket, static_cast<short>(POLLIN | POLLPRI), 0};
     if ((directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ private:
     std::unique_ptr<SshTestResult> m_result;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     // The session says goodbye over the socket, so it is declared after it and goes first.
-    QelLibrary::Networking::SocketHandle m_socket;
+    std::optional<QelLibrary::Networking::SocketHandle> m_socket;
     Libssh2SessionPtr m_session;
     int m_traceMask = 0;
     std::vector<char> m_readBuffer;

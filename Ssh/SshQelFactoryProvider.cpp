@@ -1,5 +1,7 @@
 #include "Ssh/SshQelFactoryProvider.h"
 
+#include "QelLibrary/IoHandler/IQelCommandBuilderFactory.h"
+#include "QelLibrary/IoHandler/IQelCommandOptionBuilderFactory.h"
 #include "QelLibrary/IoHandler/IoHandlerLibraryFactoryProvider.h"
 #include "QelLibrary/Networking/NetworkingLibraryFactoryProvider.h"
 #include "QelLibrary/QelLogger/LoggerLibraryFactoryProvider.h"
