@@ -4,18 +4,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace Ftp::Curl;
 using QelLibrary::XInvalidOperationError;
 
 namespace
 {
+template <typename Action>
+::testing::AssertionResult Throws(Action&& action, const std::string& expected)
+{
+    return TestSupport::ThrowsWithMessage<XInvalidOperationError>(std::forward<Action>(action), expected);
+}
+
 struct EasyHandleDeleter
 {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -27,19 +33,6 @@ EasyHandle NewEasyHandle()
     EasyHandle handle(curl_easy_init());
     EXPECT_NE(handle, nullptr);
     return handle;
-}
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const XInvalidOperationError& error)
-    {
-        return error.what();
-    }
-    return "<no exception>";
 }
 
 size_t DiscardingCallback(char*, size_t size, size_t count, void*)
@@ -117,15 +110,13 @@ TEST(CurlSetOptionTest, NullHandleIsRefusedForEveryValueType)
     const std::string expected = "Invalid operation: Failed to set curl option: null curl handle.";
     curl_slist* noList = nullptr;
     unsigned long counter = 0;
-    EXPECT_EQ(MessageOf([] { CurlSetOption(nullptr, CURLOPT_URL, "ftp://127.0.0.1/"); }), expected);
-    EXPECT_EQ(MessageOf([] { CurlSetOption(nullptr, CURLOPT_VERBOSE, CurlOptionToggle::Enabled); }),
-              expected);
-    EXPECT_EQ(MessageOf([] { CurlSetOption(nullptr, CURLOPT_NOSIGNAL, 1); }), expected);
-    EXPECT_EQ(MessageOf([&] { CurlSetOption(nullptr, CURLOPT_WRITEDATA, &counter); }), expected);
-    EXPECT_EQ(MessageOf([] { CurlSetOption(nullptr, CURLOPT_WRITEFUNCTION, &DiscardingCallback); }),
-              expected);
-    EXPECT_EQ(MessageOf([] { CurlSetOption(nullptr, CURLOPT_DEBUGFUNCTION, &DebugCallback); }), expected);
-    EXPECT_EQ(MessageOf([&] { CurlSetOption(nullptr, CURLOPT_QUOTE, noList); }), expected);
+    EXPECT_TRUE(Throws([] { CurlSetOption(nullptr, CURLOPT_URL, "ftp://127.0.0.1/"); }, expected));
+    EXPECT_TRUE(Throws([] { CurlSetOption(nullptr, CURLOPT_VERBOSE, CurlOptionToggle::Enabled); }, expected));
+    EXPECT_TRUE(Throws([] { CurlSetOption(nullptr, CURLOPT_NOSIGNAL, 1); }, expected));
+    EXPECT_TRUE(Throws([&] { CurlSetOption(nullptr, CURLOPT_WRITEDATA, &counter); }, expected));
+    EXPECT_TRUE(Throws([] { CurlSetOption(nullptr, CURLOPT_WRITEFUNCTION, &DiscardingCallback); }, expected));
+    EXPECT_TRUE(Throws([] { CurlSetOption(nullptr, CURLOPT_DEBUGFUNCTION, &DebugCallback); }, expected));
+    EXPECT_TRUE(Throws([&] { CurlSetOption(nullptr, CURLOPT_QUOTE, noList); }, expected));
 }
 
 TEST(CurlSetOptionTest, AcceptedOptionsOfEveryValueTypeDoNotThrow)
@@ -148,14 +139,14 @@ TEST(CurlSetOptionTest, RefusalNamesTheOptionAndLibcurlsReason)
     auto handle = NewEasyHandle();
     // libcurl refuses string options longer than its internal input limit of 8000000 bytes.
     const std::string hugeUrl = "ftp://127.0.0.1/" + std::string(8000001, 'a');
-    EXPECT_EQ(MessageOf([&] { CurlSetOption(handle.get(), CURLOPT_URL, hugeUrl.c_str()); }),
-              std::string("Invalid operation: Failed to set curl option (CURLOPT_URL): ") +
-                  curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT));
+    EXPECT_TRUE(Throws([&] { CurlSetOption(handle.get(), CURLOPT_URL, hugeUrl.c_str()); },
+                       std::string("Invalid operation: Failed to set curl option (CURLOPT_URL): ") +
+                           curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT)));
 
     const auto unknownOption = static_cast<CURLoption>(99999);
-    EXPECT_EQ(MessageOf([&] { CurlSetOption(handle.get(), unknownOption, 1L); }),
-              std::string("Invalid operation: Failed to set curl option (99999): ") +
-                  curl_easy_strerror(CURLE_UNKNOWN_OPTION));
+    EXPECT_TRUE(Throws([&] { CurlSetOption(handle.get(), unknownOption, 1L); },
+                       std::string("Invalid operation: Failed to set curl option (99999): ") +
+                           curl_easy_strerror(CURLE_UNKNOWN_OPTION)));
 }
 
 TEST(CurlOptionToStringTest, KnownOptionsByNameOthersByNumber)
@@ -202,14 +193,14 @@ TEST(NullWriterTest, AcceptsEveryByte)
 TEST(CurlGetInfoTest, FailuresAreNamedByInfoNumber)
 {
     long value = 0;
-    EXPECT_EQ(MessageOf([&] { CurlGetInfo(nullptr, CURLINFO_RESPONSE_CODE, value); }),
-              "Invalid operation: Failed to get curl info: null curl handle.");
+    EXPECT_TRUE(Throws([&] { CurlGetInfo(nullptr, CURLINFO_RESPONSE_CODE, value); },
+                       "Invalid operation: Failed to get curl info: null curl handle."));
 
     auto handle = NewEasyHandle();
     const auto unknownInfo = static_cast<CURLINFO>(CURLINFO_LONG + 9999);
-    EXPECT_EQ(MessageOf([&] { CurlGetInfo(handle.get(), unknownInfo, value); }),
-              "Invalid operation: Failed to get curl info (" + std::to_string(CURLINFO_LONG + 9999) +
-                  "): " + curl_easy_strerror(CURLE_UNKNOWN_OPTION));
+    EXPECT_TRUE(Throws([&] { CurlGetInfo(handle.get(), unknownInfo, value); },
+                       "Invalid operation: Failed to get curl info (" + std::to_string(CURLINFO_LONG + 9999) +
+                           "): " + curl_easy_strerror(CURLE_UNKNOWN_OPTION)));
 }
 
 TEST(GetServerResponseCodeTest, ZeroWithoutAnyReply)

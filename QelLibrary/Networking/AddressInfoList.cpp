@@ -1,0 +1,40 @@
+#include "QelLibrary/Networking/AddressInfoList.h"
+
+#include <utility>
+
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+
+namespace QelLibrary::Networking
+{
+AddressInfoList::AddressInfoList(AddressInfoChain head) : m_head(std::move(head)), m_current(m_head.get())
+{
+    if (!m_head)
+    {
+        throw XBrokenInvariantsError("::addrinfo list cannot be null.");
+    }
+}
+
+AddressInfoList::AddressInfoList(AddressInfoList&& other) noexcept
+    : m_head(std::move(other.m_head)), m_current(std::exchange(other.m_current, nullptr))
+{
+}
+
+AddressInfoList& AddressInfoList::operator=(AddressInfoList&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_head = std::move(other.m_head);
+        m_current = std::exchange(other.m_current, nullptr);
+    }
+    return *this;
+}
+
+const addrinfo* AddressInfoList::Next()
+{
+    if (m_current)
+    {
+        m_current = m_current->ai_next;
+    }
+    return m_current;
+}
+}  // namespace QelLibrary::Networking

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "QelLibrary/Networking/AddressFamilyEnum.h"
+#include "QelLibrary/Networking/AddressInfoList.h"
+#include "QelLibrary/Networking/SocketType.h"
+
+namespace QelLibrary::Networking
+{
+class IDnsResolutionStrategy
+{
+public:
+    virtual ~IDnsResolutionStrategy() = default;
+
+    // Stream sockets.
+    virtual AddressInfoList Resolve(const std::string& hostname, const std::string& service,
+                                    AddressFamilyEnum family) = 0;
+    // The returned list is positioned on the chosen address.
+    virtual AddressInfoList Resolve(const std::string& hostname, const std::string& service,
+                                    AddressFamilyEnum family, SocketType type) = 0;
+};
+}  // namespace QelLibrary::Networking
