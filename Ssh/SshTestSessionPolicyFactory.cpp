@@ -160,7 +160,7 @@ std::string SshTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     }
 }
 
-std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy()
+std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy() const
 {
     namespace C = QelConstants;
     auto policy = std::make_unique<SshTestSessionPolicy>();
@@ -198,7 +198,7 @@ std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy(
 }
 
 // Any scheme is accepted and the path is not looked at: only the host and the port matter.
-void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy)
+void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy) const
 {
     std::string url;
     if (!m_command->TryGet(QelConstants::Url::ShortFlag, url))
@@ -225,7 +225,7 @@ void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy)
     }
 }
 
-void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy)
+void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy) const
 {
     int64_t seconds = 0;
     if (m_command->TryGet(QelConstants::Timeout::ShortFlag, seconds))
@@ -235,13 +235,14 @@ void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy)
     }
 }
 
-void SshTestSessionPolicyFactory::ReadCredentials(SshTestSessionPolicy& policy)
+void SshTestSessionPolicyFactory::ReadCredentials(SshTestSessionPolicy& policy) const
 {
     ReadSecret(QelConstants::Username::ShortFlag, policy, &SshTestSessionPolicy::SetUsername);
     ReadSecret(QelConstants::Password::ShortFlag, policy, &SshTestSessionPolicy::SetPassword);
 }
 
-void SshTestSessionPolicyFactory::ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret)
+void SshTestSessionPolicyFactory::ReadSecret(char flag, SshTestSessionPolicy& policy,
+                                             SecretSetter setSecret) const
 {
     std::string secret;
     if (m_command->TryGet(flag, secret))
@@ -252,7 +253,7 @@ void SshTestSessionPolicyFactory::ReadSecret(char flag, SshTestSessionPolicy& po
     QelLibrary::QelDomain::SecureWipe(secret.data(), secret.size());
 }
 
-void SshTestSessionPolicyFactory::ReadCommands(SshTestSessionPolicy& policy)
+void SshTestSessionPolicyFactory::ReadCommands(SshTestSessionPolicy& policy) const
 {
     std::string encoded;
     if (!m_command->TryGet(QelConstants::Commands::ShortFlag, encoded))

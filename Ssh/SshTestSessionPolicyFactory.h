@@ -28,13 +28,13 @@ private:
         QelLibrary::IoHandler::IQelCommandOptionBuilder& optionBuilder,
         QelLibrary::IoHandler::IQelCommandBuilder& commandBuilder);
 
-    std::unique_ptr<SshTestSessionPolicy> CreatePolicy();
-    void ReadTarget(SshTestSessionPolicy& policy);
-    void ReadTimeout(SshTestSessionPolicy& policy);
-    void ReadCredentials(SshTestSessionPolicy& policy);
+    std::unique_ptr<SshTestSessionPolicy> CreatePolicy() const;
+    void ReadTarget(SshTestSessionPolicy& policy) const;
+    void ReadTimeout(SshTestSessionPolicy& policy) const;
+    void ReadCredentials(SshTestSessionPolicy& policy) const;
     using SecretSetter = void (SshTestSessionPolicy::*)(const std::string&);
-    void ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret);
-    void ReadCommands(SshTestSessionPolicy& policy);
+    void ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret) const;
+    void ReadCommands(SshTestSessionPolicy& policy) const;
 
     std::unique_ptr<QelLibrary::IoHandler::IQelCommand> m_command;
     std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> m_urlComponentsFactory;

@@ -125,3 +125,42 @@ void ThrowGetInfoFailure(CURLINFO info, CURLcode code)
 }
 }  // namespace Detail
 }  // namespace Ftp::Curl
+
+namespace Ftp
+{
+namespace
+{
+std::string SchemeOf(FtpTestProtocol protocol, FtpsSecurityMode securityMode)
+{
+    switch (protocol)
+    {
+        case FtpTestProtocol::FTP:
+            return "ftp://";
+        case FtpTestProtocol::FTPS:
+            switch (securityMode)
+            {
+                case FtpsSecurityMode::Explicit:
+                    return "ftp://";
+                case FtpsSecurityMode::Implicit:
+                    return "ftps://";
+                default:
+                    throw QelLibrary::XInvalidOperationError("Unsupported FTPS security mode.");
+            }
+        case FtpTestProtocol::SFTP:
+            return "sftp://";
+        default:
+            throw QelLibrary::XInvalidOperationError("Unsupported FTP test protocol.");
+    }
+}
+}  // namespace
+
+std::string BuildCurlUrl(FtpTestProtocol protocol, FtpsSecurityMode securityMode, const std::string& host,
+                         QelLibrary::Networking::AddressFamilyEnum hostType, uint16_t port,
+                         const std::string& path)
+{
+    const bool bracketed =
+        hostType == QelLibrary::Networking::AddressFamilyEnum::Ipv6 && !host.empty() && host.front() != '[';
+    const std::string hostPart = bracketed ? "[" + host + "]" : host;
+    return SchemeOf(protocol, securityMode) + hostPart + ":" + std::to_string(port) + path;
+}
+}  // namespace Ftp

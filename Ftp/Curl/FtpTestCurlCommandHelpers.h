@@ -3,9 +3,13 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+
+#include "Ftp/FtpTestEnums.h"
+#include "QelLibrary/Networking/AddressFamilyEnum.h"
 
 namespace Ftp::Curl
 {
@@ -86,3 +90,12 @@ void CurlGetInfo(void* handle, CURLINFO info, T& out)
     }
 }
 }  // namespace Ftp::Curl
+
+namespace Ftp
+{
+// The libcurl URL of a test target: scheme of the protocol, host (an IPv6 literal in brackets), port always
+// written, and the path unchanged. Explicit FTPS uses ftp://, its TLS upgrade being requested by an option.
+std::string BuildCurlUrl(FtpTestProtocol protocol, FtpsSecurityMode securityMode, const std::string& host,
+                         QelLibrary::Networking::AddressFamilyEnum hostType, uint16_t port,
+                         const std::string& path);
+}  // namespace Ftp

@@ -7,6 +7,7 @@
 #include "Ftp/RandomBufferGenerator.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "TestSupport/ThrowsWithMessage.h"
 
 using Ftp::IRandomBufferGenerator;
 using Ftp::RandomBinaryUploadDataGenerator;
@@ -102,24 +103,17 @@ TEST(RandomBinaryUploadDataGeneratorTest, DefaultSeedIs64KibAndLargeUploadsRepea
 
 TEST(RandomBinaryUploadDataGeneratorTest, RefusesBadSeedsAndNullDestination)
 {
-    const auto message = [](auto&& call) -> std::string
-    {
-        try
-        {
-            call();
-        }
-        catch (const std::exception& error)
-        {
-            return error.what();
-        }
-        return "<no exception>";
-    };
-    EXPECT_EQ(message([] { RandomBinaryUploadDataGenerator(0, CountingBufferGenerator{}); }),
-              "RandomBinaryUploadDataGenerator: seed buffer size must be greater than zero.");
-    EXPECT_EQ(message([] { RandomBinaryUploadDataGenerator(EmptyBufferGenerator{}); }),
-              "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer.");
-    EXPECT_EQ(message([] { RandomBinaryUploadDataGenerator(5, EmptyBufferGenerator{}); }),
-              "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer.");
+    using QelLibrary::XBrokenInvariantsError;
+    using TestSupport::ThrowsWithMessage;
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { RandomBinaryUploadDataGenerator(0, CountingBufferGenerator{}); },
+        "RandomBinaryUploadDataGenerator: seed buffer size must be greater than zero."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { RandomBinaryUploadDataGenerator(EmptyBufferGenerator{}); },
+        "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [] { RandomBinaryUploadDataGenerator(5, EmptyBufferGenerator{}); },
+        "RandomBinaryUploadDataGenerator: failed to initialize the random seed buffer."));
     RandomBinaryUploadDataGenerator generator(5, CountingBufferGenerator{});
     EXPECT_THROW(generator.FillBuffer(nullptr, 1), QelLibrary::XInvalidOperationError);
 }

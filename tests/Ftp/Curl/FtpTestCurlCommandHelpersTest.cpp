@@ -226,3 +226,59 @@ TEST(GetServerResponseCodeTest, IsTheLastFtpReplyCode)
     CurlGetInfo(handle.get(), CURLINFO_RESPONSE_CODE, viaGetInfo);
     EXPECT_EQ(viaGetInfo, 530);
 }
+
+TEST(BuildCurlUrlTest, SchemeHostPortAndPathPerProtocol)
+{
+    using Ftp::FtpsSecurityMode;
+    using Ftp::FtpTestProtocol;
+    using QelLibrary::Networking::AddressFamilyEnum;
+    struct Row
+    {
+        FtpTestProtocol protocol;
+        FtpsSecurityMode securityMode;
+        std::string host;
+        AddressFamilyEnum hostType;
+        uint16_t port;
+        std::string path;
+        std::string url;
+    };
+    const Row rows[] = {
+        {FtpTestProtocol::FTP, FtpsSecurityMode::None, "files.example.com", AddressFamilyEnum::Unspecified,
+         21, "/a/b.bin", "ftp://files.example.com:21/a/b.bin"},
+        {FtpTestProtocol::FTPS, FtpsSecurityMode::Explicit, "::1", AddressFamilyEnum::Ipv6, 21, "/a/b.bin",
+         "ftp://[::1]:21/a/b.bin"},
+        {FtpTestProtocol::FTPS, FtpsSecurityMode::Implicit, "127.0.0.1", AddressFamilyEnum::Ipv4, 990, "/",
+         "ftps://127.0.0.1:990/"},
+        {FtpTestProtocol::SFTP, FtpsSecurityMode::None, "name", AddressFamilyEnum::Unspecified, 22, "/x",
+         "sftp://name:22/x"},
+        {FtpTestProtocol::SFTP, FtpsSecurityMode::None, "[::1]", AddressFamilyEnum::Ipv6, 2222, "/x",
+         "sftp://[::1]:2222/x"},
+        {FtpTestProtocol::FTP, FtpsSecurityMode::None, "dir with space", AddressFamilyEnum::Unspecified, 2121,
+         "/a b%20c", "ftp://dir with space:2121/a b%20c"},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(
+            Ftp::BuildCurlUrl(row.protocol, row.securityMode, row.host, row.hostType, row.port, row.path),
+            row.url);
+    }
+}
+
+TEST(BuildCurlUrlTest, RefusesUnknownProtocolsAndSecurityModes)
+{
+    using Ftp::FtpsSecurityMode;
+    using Ftp::FtpTestProtocol;
+    using QelLibrary::Networking::AddressFamilyEnum;
+    EXPECT_TRUE(Throws(
+        [] {
+            Ftp::BuildCurlUrl(FtpTestProtocol::FTPS, FtpsSecurityMode::None, "h", AddressFamilyEnum::Ipv4, 21,
+                              "/");
+        },
+        "Invalid operation: Unsupported FTPS security mode."));
+    EXPECT_TRUE(Throws(
+        [] {
+            Ftp::BuildCurlUrl(FtpTestProtocol::None, FtpsSecurityMode::None, "h", AddressFamilyEnum::Ipv4, 21,
+                              "/");
+        },
+        "Invalid operation: Unsupported FTP test protocol."));
+}

@@ -1,0 +1,129 @@
+#include "Ftp/Clients/FtpTestClient.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "Ftp/FtpTestResult.h"
+#include "Ftp/FtpTestSessionPolicy.h"
+#include "Ftp/XFtpConnectOperationError.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "QelLibrary/QelLogger/StringFormat.h"
+
+namespace Ftp::Clients
+{
+namespace
+{
+using QelLibrary::QelDomain::Milliseconds;
+using QelLibrary::QelLogger::LogLevelEnum;
+using QelLibrary::QelLogger::StringFormat;
+
+constexpr std::array<FtpTestOperation, 4> kOperationOrder = {
+    FtpTestOperation::Upload, FtpTestOperation::FileSize, FtpTestOperation::Download,
+    FtpTestOperation::Delete};
+
+bool IsRequested(const FtpTestSessionPolicy& policy, FtpTestOperation operation)
+{
+    return policy.GetOperationsToPerform().count(operation) > 0;
+}
+
+// The first requested operation after `index` in the fixed order, if any.
+const FtpTestOperation* NextRequested(const FtpTestSessionPolicy& policy, size_t index)
+{
+    for (size_t next = index + 1; next < kOperationOrder.size(); ++next)
+    {
+        if (IsRequested(policy, kOperationOrder[next]))
+        {
+            return &kOperationOrder[next];
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+FtpTestClient::FtpTestClient(std::shared_ptr<IFtpTestCommandFactory> commandFactory,
+                             std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
+    : m_commandFactory(std::move(commandFactory)), m_logger(std::move(logger))
+{
+    if (!m_commandFactory)
+    {
+        throw QelLibrary::XBrokenInvariantsError("FtpTestClient: commandFactory cannot be null.");
+    }
+    if (!m_logger)
+    {
+        throw QelLibrary::XBrokenInvariantsError("FtpTestClient: logger cannot be null.");
+    }
+}
+
+void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result)
+{
+    m_logger->WriteLog(LogLevelEnum::Info, "Starting FTP test execution.");
+    const int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
+    int64_t remaining = budget;
+    const auto start = std::chrono::steady_clock::now();
+
+    for (size_t index = 0; index < kOperationOrder.size(); ++index)
+    {
+        const FtpTestOperation operation = kOperationOrder[index];
+        if (!IsRequested(policy, operation))
+        {
+            continue;
+        }
+        const std::string name = FtpTestEnumToString(operation);
+        std::unique_ptr<IFtpTestCommand> command;
+        try
+        {
+            m_commandFactory->Create(operation, policy, result, command);
+        }
+        catch (const XFtpConnectOperationError& error)
+        {
+            m_logger->WriteLog(LogLevelEnum::Error,
+                               StringFormat("Stopping test execution at operation {} due to connect failure. "
+                                            "error={}, details={}. Reason: {}.",
+                                            name, result.GetError(), result.GetErrorDetails(), error.what()));
+            return;
+        }
+        if (!command)
+        {
+            throw QelLibrary::XInvalidOperationError("FtpTestClient: command creation failed for operation " +
+                                                     name);
+        }
+        m_logger->WriteLog(LogLevelEnum::Info, StringFormat("Executing operation {}.", name));
+        command->Execute(policy, Milliseconds(remaining), result);
+        if (result.HasError())
+        {
+            m_logger->WriteLog(
+                LogLevelEnum::Error,
+                StringFormat("Stopping operation chain at operation {} due to error={}, details={}.", name,
+                             result.GetError(), result.GetErrorDetails()));
+            break;
+        }
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        remaining = budget - elapsed;
+        if (remaining <= 0)
+        {
+            m_logger->WriteLog(
+                LogLevelEnum::Error,
+                StringFormat("Stopping operation chain at operation {} due to exceeding total test "
+                             "timeout of {} ms.",
+                             name, budget));
+            // A requested operation that never ran must not let the test pass as a success.
+            if (const FtpTestOperation* skipped = NextRequested(policy, index))
+            {
+                result.SetError(QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
+                result.AppendErrorDetails(
+                    StringFormat("Operation {} was not run: the total test timeout of {} ms "
+                                 "was used up.",
+                                 FtpTestEnumToString(*skipped), budget));
+            }
+            break;
+        }
+    }
+    m_logger->WriteLog(LogLevelEnum::Info, "Test execution completed.");
+}
+}  // namespace Ftp::Clients

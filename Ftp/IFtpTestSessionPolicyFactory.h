@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Ftp/FtpTestSessionPolicy.h"
+
+namespace Ftp
+{
+class IFtpTestSessionPolicyFactory
+{
+public:
+    virtual ~IFtpTestSessionPolicyFactory() = default;
+
+    // Returns the help text when help was requested (the policy handle is left alone); otherwise stores a new
+    // policy into `policy` and returns an empty string. Throws XInvalidTestInputError for unusable input.
+    virtual std::string CreateOrReturnHelpMessage(int argc, const char* const* argv,
+                                                  std::unique_ptr<FtpTestSessionPolicy>& policy) = 0;
+};
+}  // namespace Ftp
