@@ -1,0 +1,124 @@
+#include "Ftp/Curl/BaseDeleteFtpTestCurlCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "Ftp/Curl/CurlOperationFrame.h"
+#include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
+#include "Ftp/FtpTestResult.h"
+#include "Ftp/FtpTestSessionPolicy.h"
+#include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
+
+namespace Ftp::Curl
+{
+namespace
+{
+// Percent-decoding as libcurl applies it to URL paths.
+std::string DecodeUrlPath(const std::string& path)
+{
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, path.c_str(), static_cast<int>(path.size()), &length);
+    if (decoded == nullptr)
+    {
+        throw QelLibrary::XInvalidOperationError("Failed to decode the remote file path.");
+    }
+    std::string text(decoded, static_cast<size_t>(length));
+    curl_free(decoded);
+    return text;
+}
+
+bool HoldsControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
+}
+
+// libcurl's SFTP quote commands split their arguments at blanks unless the path is quoted.
+std::string QuotedSftpPath(const std::string& path)
+{
+    if (path.find_first_of(" \t\"\\") == std::string::npos)
+    {
+        return path;
+    }
+    std::string quoted = "\"";
+    for (const char c : path)
+    {
+        if (c == '"' || c == '\\')
+        {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+}  // namespace
+
+std::string BuildDeleteCommand(FtpTestProtocol protocol, const std::string& absolutePath)
+{
+    std::string path = DecodeUrlPath(absolutePath);
+    if (HoldsControlCharacter(path))
+    {
+        return {};
+    }
+    switch (protocol)
+    {
+        case FtpTestProtocol::FTP:
+        case FtpTestProtocol::FTPS:
+            if (!path.empty() && path.front() == '/')
+            {
+                path.erase(0, 1);
+            }
+            return "DELE " + path;
+        case FtpTestProtocol::SFTP:
+            return "rm " + QuotedSftpPath(path);
+        default:
+            throw QelLibrary::XInvalidOperationError(
+                "BaseDeleteFtpTestCurlCommand: unsupported protocol for delete.");
+    }
+}
+
+BaseDeleteFtpTestCurlCommand::BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession)
+    : m_session(std::move(curlSession))
+{
+    if (!m_session)
+    {
+        throw QelLibrary::XBrokenInvariantsError("BaseDeleteFtpTestCurlCommand: curlSession cannot be null.");
+    }
+}
+
+void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
+                                           QelLibrary::QelDomain::Milliseconds timeout, FtpTestResult& result)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string command = BuildDeleteCommand(policy.GetProtocol(), policy.GetAbsoluteFilePath());
+    if (command.empty())
+    {
+        // The same refusal libcurl gives for such a path in the other operations' URLs.
+        result.SetDeleteDuration(QelLibrary::QelDomain::Milliseconds(0));
+        RecordCurlFailure(FtpTestOperation::Delete, policy.GetProtocol(), CURLE_URL_MALFORMAT, *m_session,
+                          result);
+        return;
+    }
+    const QelLibrary::Networking::LinuxNetworkingWrapper wrapper;
+    const std::string rootUrl =
+        BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), policy.GetHostname(),
+                     wrapper.GetAddressType(policy.GetHostname()), policy.GetPortNumber(), "/");
+    const CurlSlistPointer commands = CreateCurlCommandList(command);
+    const CURLcode code = m_session->ResetDefaultAndPerform(
+        [&rootUrl, &commands](IFtpTestCurlSession& session)
+        {
+            void* handle = session.GetRawHandle();
+            SetCurlOptionDirectly(handle, CURLOPT_URL, rootUrl.c_str());
+            SetCurlOptionDirectly(handle, CURLOPT_QUOTE, static_cast<void*>(commands.get()));
+            SetCurlOptionDirectly(handle, CURLOPT_NOBODY, 1L);
+        },
+        timeout);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    result.SetDeleteDuration(QelLibrary::QelDomain::Milliseconds(elapsed.count()));
+    RecordCurlFailure(FtpTestOperation::Delete, policy.GetProtocol(), code, *m_session, result);
+}
+}  // namespace Ftp::Curl

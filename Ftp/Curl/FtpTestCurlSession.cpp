@@ -1,0 +1,466 @@
+#include "Ftp/Curl/FtpTestCurlSession.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "Ftp/Curl/CurlOperationFrame.h"
+#include "Ftp/Curl/MapCurlStatusToTestStatusCode.h"
+#include "Ftp/XFtpConnectOperationError.h"
+#include "QelLibrary/Networking/XNameResolutionError.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "QelLibrary/QelLogger/StringFormat.h"
+
+namespace Ftp::Curl
+{
+namespace
+{
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::XInvalidOperationError;
+using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelDomain::Milliseconds;
+using QelLibrary::QelLogger::ILogger;
+using QelLibrary::QelLogger::LogLevelEnum;
+using QelLibrary::QelLogger::StringFormat;
+namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
+using Clock = std::chrono::steady_clock;
+
+int64_t ElapsedMilliseconds(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// libcurl timing information is in microseconds; a negative difference counts as nothing.
+Milliseconds MicrosecondsSpan(long from, long to)
+{
+    return Milliseconds(std::max<long>(to - from, 0) / 1000);
+}
+
+bool IsProxyFlow(const FtpTestSessionPolicy& policy)
+{
+    return policy.GetFtpProxyUrl().IsConfigured() && !policy.IsProxyBypassed();
+}
+
+std::string Bracketed(const std::string& address)
+{
+    return "[" + address + "]";
+}
+
+void ApplyFtpConnectOptions(FtpConnectionMode mode, void* handle)
+{
+    switch (mode)
+    {
+        case FtpConnectionMode::Active:
+            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, "-");
+            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPRT, 1L);
+            return;
+        case FtpConnectionMode::Passive:
+            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
+            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPSV, 1L);
+            return;
+        default:
+            throw XInvalidOperationError("Unsupported FTP connection mode in test policy.");
+    }
+}
+
+bool ContainsAuthorizationHeader(std::string_view line)
+{
+    static constexpr std::string_view kHeader = "authorization:";
+    if (line.size() < kHeader.size())
+    {
+        return false;
+    }
+    for (size_t start = 0; start + kHeader.size() <= line.size(); ++start)
+    {
+        size_t i = 0;
+        while (i < kHeader.size() && std::tolower(static_cast<unsigned char>(line[start + i])) ==
+                                         static_cast<unsigned char>(kHeader[i]))
+        {
+            ++i;
+        }
+        if (i == kHeader.size())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the connection step's own resolution chose.
+struct ResolvedTarget
+{
+    std::string address;
+    bool isIpv6 = false;
+};
+}  // namespace
+
+std::string MaskAuthorizationHeaderLines(std::string_view text)
+{
+    std::string masked;
+    masked.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find('\n', start);
+        const size_t lineEnd = end == std::string_view::npos ? text.size() : end;
+        const std::string_view line = text.substr(start, lineEnd - start);
+        masked += ContainsAuthorizationHeader(line) ? std::string_view(">>MASKED<<") : line;
+        if (end == std::string_view::npos)
+        {
+            break;
+        }
+        masked += '\n';
+        start = end + 1;
+    }
+    return masked;
+}
+
+int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* logger)
+{
+    const bool isProtocolText =
+        type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
+    if (!isProtocolText || logger == nullptr || data == nullptr)
+    {
+        return 0;
+    }
+    try
+    {
+        const std::string text = MaskAuthorizationHeaderLines(std::string_view(data, size));
+        static_cast<ILogger*>(logger)->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("curl: {}", text));
+    }
+    catch (...)
+    {
+        // A trace line that cannot be written must not abort the transfer it describes.
+    }
+    return 0;
+}
+
+IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, ILogger* logger)
+{
+    return [debugMode, logger](IFtpTestCurlSession& session)
+    {
+        void* handle = session.GetRawHandle();
+        CurlSetOption(handle, CURLOPT_FRESH_CONNECT, CurlOptionToggle::Disabled);
+        CurlSetOption(handle, CURLOPT_FORBID_REUSE, CurlOptionToggle::Disabled);
+        CurlSetOption(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
+        CurlSetOption(handle, CURLOPT_HEADERFUNCTION, &NullWriter);
+        CurlSetOption(handle, CURLOPT_WRITEFUNCTION, &NullWriter);
+        if (debugMode)
+        {
+            CurlSetOption(handle, CURLOPT_DEBUGFUNCTION, &CurlDebugLoggerCallback);
+            CurlSetOption(handle, CURLOPT_DEBUGDATA, logger);
+            CurlSetOption(handle, CURLOPT_VERBOSE, CurlOptionToggle::Enabled);
+        }
+        CurlSetOption(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, CurlOptionToggle::Disabled);
+        CurlSetOption(handle, CURLOPT_NOSIGNAL, CurlOptionToggle::Enabled);
+        CurlSetOption(handle, CURLOPT_TRANSFERTEXT, CurlOptionToggle::Disabled);
+        CurlSetOption(handle, CURLOPT_NOPROGRESS, CurlOptionToggle::Enabled);
+    };
+}
+
+IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
+                                                                 curl_slist* resolveRules,
+                                                                 const FtpTestSessionPolicy& policy)
+{
+    const bool proxyFlow = IsProxyFlow(policy);
+    if (proxyFlow && resolveRules != nullptr)
+    {
+        throw XInvalidOperationError("Proxy flow must not set a destination resolve rule.");
+    }
+    if (!proxyFlow && resolveRules == nullptr)
+    {
+        throw XInvalidOperationError("Direct flow requires a destination resolve rule.");
+    }
+    return [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
+            proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(),
+            proxyUsername = policy.GetProxyUsername(), proxyPassword = policy.GetProxyPassword(),
+            mode = policy.GetFtpConnectionMode(), ignoreSslErrors = policy.IsSslErrorsIgnored(),
+            protocol = policy.GetProtocol()](IFtpTestCurlSession& session)
+    {
+        void* handle = session.GetRawHandle();
+        if (proxyFlow)
+        {
+            CurlSetOption(handle, CURLOPT_PROXY, proxyUrl.c_str());
+            CurlSetOption(handle, CURLOPT_HTTPPROXYTUNNEL, CurlOptionToggle::Enabled);
+            if (!proxyUsername.IsEmpty())
+            {
+                CurlSetOption(handle, CURLOPT_PROXYUSERNAME, proxyUsername.Get().c_str());
+            }
+            if (!proxyPassword.IsEmpty())
+            {
+                CurlSetOption(handle, CURLOPT_PROXYPASSWORD, proxyPassword.Get().c_str());
+            }
+        }
+        else
+        {
+            CurlSetOption(handle, CURLOPT_PROXY, "");
+            CurlSetOption(handle, CURLOPT_RESOLVE, resolveRules);
+        }
+        CurlSetOption(handle, CURLOPT_URL, url.c_str());
+        CurlSetOption(handle, CURLOPT_USERNAME, username.Get().c_str());
+        CurlSetOption(handle, CURLOPT_PASSWORD, password.Get().c_str());
+        switch (protocol)
+        {
+            case FtpTestProtocol::FTP:
+                ApplyFtpConnectOptions(mode, handle);
+                return;
+            case FtpTestProtocol::FTPS:
+                CurlSetOption(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+                CurlSetOption(handle, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_DEFAULT));
+                CurlSetOption(handle, CURLOPT_SSL_VERIFYHOST,
+                              ignoreSslErrors ? CurlOptionToggle::Disabled : 2L);
+                CurlSetOption(handle, CURLOPT_SSL_VERIFYPEER,
+                              ignoreSslErrors ? CurlOptionToggle::Disabled : CurlOptionToggle::Enabled);
+                ApplyFtpConnectOptions(mode, handle);
+                return;
+            case FtpTestProtocol::SFTP:
+                CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+                return;
+            default:
+                throw XInvalidOperationError(
+                    "BuildConnectSettingsApplier: Unsupported protocol in test policy.");
+        }
+    };
+}
+
+FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
+                                       QelLibrary::Networking::IDnsResolutionStrategy& dns,
+                                       const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+                                       FtpTestResult& result, std::shared_ptr<ILogger> logger)
+    : m_logger(std::move(logger))
+{
+    if (!m_logger)
+    {
+        throw XBrokenInvariantsError("Logger cannot be null.");
+    }
+    const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
+    if (initCode != CURLE_OK)
+    {
+        throw XBrokenInvariantsError(std::string("Failed to initialize libcurl global state. Curl error: ") +
+                                     curl_easy_strerror(initCode));
+    }
+    try
+    {
+        m_handle.reset(curl_easy_init());
+        if (!m_handle)
+        {
+            throw XBrokenInvariantsError("Failed to create CURL easy handle.");
+        }
+        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
+        PerformConnect(policy, dns, wrapper, result);
+        if (result.HasError())
+        {
+            throw XFtpConnectOperationError("error=" + result.GetError() +
+                                            ", details=" + result.GetErrorDetails());
+        }
+    }
+    catch (...)
+    {
+        ReleaseLibcurl();
+        throw;
+    }
+}
+
+FtpTestCurlSession::~FtpTestCurlSession()
+{
+    ReleaseLibcurl();
+}
+
+void FtpTestCurlSession::ReleaseLibcurl()
+{
+    m_handle.reset();
+    curl_global_cleanup();
+}
+
+CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
+                                                    Milliseconds timeout)
+{
+    if (!m_handle)
+    {
+        throw XInvalidOperationError("CURL session handle is null.");
+    }
+    if (!timeout)
+    {
+        throw XInvalidOperationError("Invalid test timeout provided for curl session.");
+    }
+    if (!operationSettings)
+    {
+        throw XInvalidOperationError("Operation settings callback cannot be empty.");
+    }
+    if (!m_defaultSettings)
+    {
+        throw XInvalidOperationError("Default session settings callback is not initialized.");
+    }
+    if (!m_connectSettings)
+    {
+        throw XInvalidOperationError("Connect settings callback is not initialized.");
+    }
+    // Resetting keeps libcurl's connection cache, so the control connection of the connection step is reused.
+    curl_easy_reset(m_handle.get());
+    m_defaultSettings(*this);
+    m_connectSettings(*this);
+    CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeout));
+    operationSettings(*this);
+    return curl_easy_perform(m_handle.get());
+}
+
+void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
+                                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
+                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+                                        FtpTestResult& result)
+{
+    const bool proxyFlow = IsProxyFlow(policy);
+    int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
+    const std::string& host = policy.GetHostname();
+    const std::string port = std::to_string(policy.GetPortNumber());
+    const AddressFamilyEnum hostType = wrapper.GetAddressType(host);
+
+    if (!proxyFlow)
+    {
+        const Clock::time_point start = Clock::now();
+        ResolvedTarget target;
+        bool resolved = false;
+        try
+        {
+            const AddressFamilyEnum family =
+                policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
+            QelLibrary::Networking::AddressInfoList addresses = dns.Resolve(host, port, family);
+            const addrinfo* node = addresses.GetCurrentNode();
+            if (node == nullptr)
+            {
+                throw XInvalidOperationError("DNS resolution produced an empty address list.");
+            }
+            target.address = wrapper.AddressAsString(node);
+            result.SetHostAddress(target.address);
+            if (node->ai_family != AF_INET6 && node->ai_family != AF_INET)
+            {
+                throw XInvalidOperationError("Resolved address has unsupported family.");
+            }
+            target.isIpv6 = node->ai_family == AF_INET6;
+            resolved = true;
+        }
+        catch (const QelLibrary::Networking::XNameResolutionError& error)
+        {
+            result.SetError(CommonTestErrors::DnsResolutionError);
+            result.AppendErrorDetails(error.what());
+        }
+        result.SetDnsDuration(Milliseconds(ElapsedMilliseconds(start)));
+        if (!resolved)
+        {
+            return;
+        }
+        budget -= result.GetDnsDuration().GetValue();
+        if (budget < 1)
+        {
+            result.SetError(CommonTestErrors::TooMuchTimeError);
+            result.AppendErrorDetails("DNS resolution exceeded total test timeout.");
+            return;
+        }
+        const bool bracketHost = hostType == AddressFamilyEnum::Ipv6 && !host.empty() && host.front() != '[';
+        const std::string rule = (bracketHost ? Bracketed(host) : host) + ":" + port + ":" +
+                                 (target.isIpv6 ? Bracketed(target.address) : target.address);
+        m_resolveRules = CreateCurlCommandList(rule);
+    }
+    else if (policy.GetFtpConnectionMode() == FtpConnectionMode::Active)
+    {
+        m_logger->WriteLog(
+            LogLevelEnum::Warning,
+            "Active FTP/FTPS mode is being used with proxy. The data connection may fail depending on "
+            "proxy, server, and network behavior.");
+    }
+
+    const std::string url = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host, hostType,
+                                         policy.GetPortNumber(), policy.GetAbsoluteFilePath());
+    m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy);
+    const std::string rootUrl = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host,
+                                             hostType, policy.GetPortNumber(), "/");
+    const CURLcode code = ResetDefaultAndPerform(
+        [&rootUrl](IFtpTestCurlSession& session)
+        {
+            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
+            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+        },
+        Milliseconds(budget));
+    RecordConnectTimings(policy, proxyFlow, code, result);
+    if (code != CURLE_OK)
+    {
+        std::string key;
+        std::string details;
+        MapCurlStatusToTestStatusCode(FtpTestOperation::Connect, policy.GetProtocol(), code, key, details,
+                                      m_handle.get());
+        result.SetError(key);
+        result.AppendErrorDetails(details);
+    }
+}
+
+void FtpTestCurlSession::RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow,
+                                              CURLcode code, FtpTestResult& result)
+{
+    void* handle = m_handle.get();
+    long total = 0;
+    long lookup = 0;
+    long connect = 0;
+    CurlGetInfo<long>(handle, CURLINFO_TOTAL_TIME_T, total);
+    if (proxyFlow)
+    {
+        // Through a proxy the name resolution is libcurl's own (of the proxy's name).
+        CurlGetInfo<long>(handle, CURLINFO_NAMELOOKUP_TIME_T, lookup);
+        result.SetDnsDuration(Milliseconds(lookup / 1000));
+    }
+    const long base = proxyFlow ? lookup : 0;
+    CurlGetInfo<long>(handle, CURLINFO_CONNECT_TIME_T, connect);
+
+    const bool isFtps = policy.GetProtocol() == FtpTestProtocol::FTPS;
+    const bool succeeded = code == CURLE_OK;
+    bool measureTls = false;
+    Milliseconds connectDuration;
+    if (succeeded)
+    {
+        connectDuration = MicrosecondsSpan(base, connect);
+        measureTls = isFtps;
+    }
+    else if (connect == 0)
+    {
+        connectDuration = MicrosecondsSpan(base, total);
+    }
+    else if (!isFtps)
+    {
+        m_logger->WriteLog(
+            LogLevelEnum::Info,
+            StringFormat("FTP/SFTP failure occurred after TCP connect milestone; falling back "
+                         "connectDuration={} to totalDuration={} to reflect full setup attempt.",
+                         MicrosecondsSpan(base, connect), MicrosecondsSpan(0, total)));
+        connectDuration = MicrosecondsSpan(base, total);
+    }
+    else
+    {
+        connectDuration = MicrosecondsSpan(base, connect);
+        measureTls = true;
+    }
+    result.SetConnectDuration(connectDuration);
+
+    if (measureTls)
+    {
+        long appConnect = 0;
+        CurlGetInfo<long>(handle, CURLINFO_APPCONNECT_TIME_T, appConnect);
+        if (!succeeded && appConnect == 0)
+        {
+            appConnect = total;  // the handshake is charged up to the failure
+        }
+        result.SetSslDuration(MicrosecondsSpan(connect, appConnect));
+    }
+}
+
+std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
+    const FtpTestSessionPolicy& policy, QelLibrary::Networking::IDnsResolutionStrategy& dns,
+    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
+    std::shared_ptr<ILogger> logger)
+{
+    return std::make_shared<FtpTestCurlSession>(policy, dns, wrapper, result, std::move(logger));
+}
+}  // namespace Ftp::Curl

@@ -1,0 +1,110 @@
+#include "Ftp/FtpTestSession.h"
+
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "Ftp/FtpTestSessionPolicy.h"
+#include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelLogger/StringFormat.h"
+#include "QelLibrary/Serialization/XJsonError.h"
+
+namespace Ftp
+{
+namespace
+{
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::QelLogger::LogLevelEnum;
+using QelLibrary::QelLogger::StringFormat;
+}  // namespace
+
+FtpTestSession::FtpTestSession(
+    std::shared_ptr<IFtpTestSessionPolicyFactory> policyFactory,
+    std::unique_ptr<Clients::IFtpTestClient> ftpTestClient,
+    std::unique_ptr<IFtpTestResultSerializer> resultSerializer,
+    std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandler> stdoutOutputHandler,
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
+    : m_policyFactory(std::move(policyFactory)),
+      m_ftpTestClient(std::move(ftpTestClient)),
+      m_resultSerializer(std::move(resultSerializer)),
+      m_stdoutOutputHandler(std::move(stdoutOutputHandler)),
+      m_logger(std::move(logger))
+{
+    if (!m_policyFactory)
+    {
+        throw XBrokenInvariantsError("Policy factory cannot be null.");
+    }
+    if (!m_ftpTestClient)
+    {
+        throw XBrokenInvariantsError("FTP test client cannot be null.");
+    }
+    if (!m_resultSerializer)
+    {
+        throw XBrokenInvariantsError("Result serializer cannot be null.");
+    }
+    if (!m_stdoutOutputHandler)
+    {
+        throw XBrokenInvariantsError("Stdout output handler cannot be null.");
+    }
+    if (!m_logger)
+    {
+        throw XBrokenInvariantsError("Logger cannot be null.");
+    }
+}
+
+int FtpTestSession::ExecuteTest(int argc, const char* const* argv)
+{
+    FtpTestResult result;
+    std::unique_ptr<FtpTestSessionPolicy> policy;
+    try
+    {
+        const std::string help = m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy);
+        if (!help.empty())
+        {
+            m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", help));
+            return 0;
+        }
+        ConfigureLogger(*policy);
+        result.SetTestId(policy->GetTestId());
+        result.SetHostName(policy->GetHostname());
+        result.SetPortNumber(policy->GetPortNumber());
+        m_ftpTestClient->ExecuteTest(*policy, result);
+    }
+    catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("Invalid test input: {}", error.what()));
+        return 1;
+    }
+    return SerializeAndPostTestResults(result);
+}
+
+void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
+{
+    m_logger->SetLoggerId(policy.GetTestId());
+    m_logger->SetLogLevelCutoff(policy.IsDebugModeEnabled() ? LogLevelEnum::Debug : LogLevelEnum::Info);
+    m_logger->SetSanitizationHints({policy.GetUsername().Get(), policy.GetPassword().Get(),
+                                    policy.GetProxyUsername().Get(), policy.GetProxyPassword().Get()});
+    m_logger->WriteLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy));
+}
+
+int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result)
+{
+    try
+    {
+        const std::string text = m_resultSerializer->SerializeToJson(result);
+        m_stdoutOutputHandler->WriteOutput(text);
+        return 0;
+    }
+    catch (const QelLibrary::Serialization::XJsonError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+    }
+    catch (const QelLibrary::IoHandler::XInputOutputError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+    }
+    return 1;
+}
+}  // namespace Ftp

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Ftp/Curl/FtpTestCurlSession.h"
+#include "Ftp/XFtpConnectOperationError.h"
+#include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
+#include "QelLibrary/Networking/UrlComponents.h"
+#include "QelLibrary/Networking/XNameResolutionError.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/Seconds.h"
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "TestSupport/RecordingLogger.h"
+#include "TestSupport/ThrowsWithMessage.h"
+
+using Ftp::FtpTestResult;
+using Ftp::FtpTestSessionPolicy;
+using Ftp::Curl::FtpTestCurlSession;
+using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::Networking::AddressInfoList;
+using QelLibrary::Networking::LinuxNetworkingWrapper;
+namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
+
+namespace
+{
+// Answers every name with a loopback literal, or fails, or takes its time; never asks a real resolver.
+class ScriptedDns : public QelLibrary::Networking::IDnsResolutionStrategy
+{
+public:
+    AddressInfoList Resolve(const std::string& host, const std::string& service,
+                            AddressFamilyEnum family) override
+    {
+        return Resolve(host, service, family, QelLibrary::Networking::SocketType::Stream);
+    }
+    AddressInfoList Resolve(const std::string&, const std::string& service, AddressFamilyEnum,
+                            QelLibrary::Networking::SocketType type) override
+    {
+        std::this_thread::sleep_for(delay);
+        if (!failure.empty())
+        {
+            throw QelLibrary::Networking::XNameResolutionError(failure);
+        }
+        return LinuxNetworkingWrapper().GetAddressInfo(answer, service,
+                                                       LinuxNetworkingWrapper().GetAddressType(answer), type,
+                                                       AI_NUMERICHOST | AI_NUMERICSERV);
+    }
+
+    std::string answer = "127.0.0.1";
+    std::string failure;
+    std::chrono::milliseconds delay{0};
+};
+
+// tcpmux: nothing listens on it on these machines, so a connection is refused at once.
+constexpr unsigned kClosedLoopbackPort = 1;
+
+struct Fixture
+{
+    ScriptedDns dns;
+    LinuxNetworkingWrapper wrapper;
+    std::shared_ptr<TestSupport::RecordingLogger> logger = std::make_shared<TestSupport::RecordingLogger>();
+    FtpTestResult result;
+
+    FtpTestSessionPolicy Policy(const std::string& host, unsigned port, int64_t timeoutSeconds = 5) const
+    {
+        FtpTestSessionPolicy policy(
+            QelLibrary::Networking::UrlComponents("kq-ftp", host, std::to_string(port), "/f.bin"), true);
+        policy.SetTestTimeout(QelLibrary::QelDomain::Seconds(timeoutSeconds));
+        return policy;
+    }
+    std::string Connect(const FtpTestSessionPolicy& policy)
+    {
+        try
+        {
+            FtpTestCurlSession session(policy, dns, wrapper, result, logger);
+        }
+        catch (const Ftp::XFtpConnectOperationError& error)
+        {
+            return error.what();
+        }
+        return "";
+    }
+};
+}  // namespace
+
+TEST(FtpTestCurlSessionTest, NameThatDoesNotResolveFailsTheConnectionStepBeforeLibcurl)
+{
+    Fixture f;
+    f.dns.failure = "Failed to resolve hostname: nowhere. getaddrinfo() returned: Name or service not known";
+    EXPECT_EQ(f.Connect(f.Policy("nowhere", 21)),
+              "Ftp connect operation failed: error=" + CommonTestErrors::DnsResolutionError +
+                  ", details=" + f.dns.failure);
+    EXPECT_EQ(f.result.GetError(), CommonTestErrors::DnsResolutionError);
+    EXPECT_EQ(f.result.GetErrorDetails(), f.dns.failure);
+    EXPECT_TRUE(bool(f.result.GetDnsDuration()));
+    EXPECT_FALSE(bool(f.result.GetConnectDuration()));
+    EXPECT_EQ(f.result.GetHostAddress(), "");
+}
+
+TEST(FtpTestCurlSessionTest, ResolutionThatUsesTheWholeBudgetIsTooMuchTime)
+{
+    Fixture f;
+    f.dns.delay = std::chrono::milliseconds(1000);
+    EXPECT_NE(f.Connect(f.Policy("slow", 21, 1)), "");
+    EXPECT_EQ(f.result.GetError(), CommonTestErrors::TooMuchTimeError);
+    EXPECT_EQ(f.result.GetErrorDetails(), "DNS resolution exceeded total test timeout.");
+    EXPECT_EQ(f.result.GetHostAddress(), "127.0.0.1");
+    EXPECT_FALSE(bool(f.result.GetConnectDuration())) << "libcurl was never called";
+}
+
+TEST(FtpTestCurlSessionTest, RefusedConnectionIsMappedAndTimed)
+{
+    Fixture f;
+    f.dns.answer = "::1";
+    EXPECT_NE(f.Connect(f.Policy("target", kClosedLoopbackPort)), "");
+    EXPECT_EQ(f.result.GetError(), CommonTestErrors::UnknownConnectFailureError);
+    EXPECT_EQ(f.result.GetErrorDetails(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
+    EXPECT_EQ(f.result.GetHostAddress(), "::1");
+    EXPECT_TRUE(bool(f.result.GetConnectDuration()));
+    EXPECT_FALSE(bool(f.result.GetSslDuration()));
+}
+
+TEST(FtpTestCurlSessionTest, ConnectSettingsMustMatchTheFlow)
+{
+    Fixture f;
+    const auto direct = f.Policy("127.0.0.1", 21);
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XInvalidOperationError>(
+        [&] { Ftp::Curl::BuildConnectSettingsApplier("ftp://x/", nullptr, direct); },
+        "Invalid operation: Direct flow requires a destination resolve rule."));
+    auto proxied = f.Policy("127.0.0.1", 21);
+    proxied.SetProxyUrl("http://127.0.0.1:3128");
+    const Ftp::Curl::CurlSlistPointer rules = Ftp::Curl::CreateCurlCommandList("x:21:127.0.0.1");
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XInvalidOperationError>(
+        [&] { Ftp::Curl::BuildConnectSettingsApplier("ftp://x/", rules.get(), proxied); },
+        "Invalid operation: Proxy flow must not set a destination resolve rule."));
+}
+
+TEST(CurlDebugTraceTest, AuthorizationHeadersAreMaskedWhateverTheirCase)
+{
+    EXPECT_EQ(
+        Ftp::Curl::MaskAuthorizationHeaderLines("CONNECT 127.0.0.1:21 HTTP/1.1\r\n"
+                                                "Host: 127.0.0.1:21\r\n"
+                                                "Proxy-Authorization: Basic cXVzZXI6cXBhc3M=\r\n"
+                                                "authorization: bearer abc\r\n"
+                                                "User-Agent: x\r\n"),
+        "CONNECT 127.0.0.1:21 HTTP/1.1\r\nHost: 127.0.0.1:21\r\n>>MASKED<<\n>>MASKED<<\nUser-Agent: x\r\n");
+    EXPECT_EQ(Ftp::Curl::MaskAuthorizationHeaderLines("PROXY-AUTHORIZATION:x"), ">>MASKED<<");
+    EXPECT_EQ(Ftp::Curl::MaskAuthorizationHeaderLines("Authorization without colon"),
+              "Authorization without colon");
+}
+
+TEST(CurlDebugTraceTest, ProtocolTextGoesToTheMaskingWriteAndPayloadIsIgnored)
+{
+    TestSupport::RecordingLogger logger;
+    char header[] = "Proxy-Authorization: Basic cXVzZXI6cXBhc3M=\r\n";
+    char text[] = "Connected to 127.0.0.1\n";
+    char payload[] = "binary";
+    EXPECT_EQ(
+        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_HEADER_OUT, header, sizeof(header) - 1, &logger),
+        0);
+    EXPECT_EQ(Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_TEXT, text, sizeof(text) - 1, &logger), 0);
+    EXPECT_EQ(
+        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_DATA_IN, payload, sizeof(payload) - 1, &logger),
+        0);
+    EXPECT_EQ(Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_TEXT, text, sizeof(text) - 1, nullptr), 0);
+    ASSERT_EQ(logger.entries.size(), 2u);
+    EXPECT_TRUE(logger.entries[0].sanitized);
+    EXPECT_EQ(logger.entries[0].level, QelLibrary::QelLogger::LogLevelEnum::Debug);
+    EXPECT_EQ(logger.entries[0].message, "curl: >>MASKED<<\n");
+    EXPECT_EQ(logger.entries[1].message, "curl: Connected to 127.0.0.1\n");
+}
