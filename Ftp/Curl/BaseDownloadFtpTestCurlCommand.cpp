@@ -17,6 +17,10 @@ namespace
 // Not the byte count: libcurl ends the transfer with a write error.
 constexpr size_t kStopTransfer = 4294967295u;
 
+// libcurl's default receive buffer (16 KiB) costs a callback and a system call per 16 KiB, which caps the
+// throughput of large downloads well below what the network gives.
+constexpr long kReceiveBufferBytes = 1024 * 1024;
+
 // libcurl takes a download that delivered no byte on a reused connection for a connection that died and
 // retries it; SFTP has no way to retry (only HTTP has), so libcurl ends such a download with "too many
 // redirects", which SFTP can have for no other reason. The download itself was complete: the file is empty.
@@ -69,6 +73,7 @@ void BaseDownloadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             void* handle = session.GetRawHandle();
             CurlSetOption(handle, CURLOPT_NOBODY, CurlOptionToggle::Disabled);
             CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
+            CurlSetOption(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
             CurlSetOption(handle, CURLOPT_WRITEFUNCTION, &DownloadDataProcessorCallback);
             SetCurlOptionDirectly(handle, CURLOPT_WRITEDATA, static_cast<void*>(&progress));
             // libcurl takes a signed size; any limit beyond it is no limit in practice.

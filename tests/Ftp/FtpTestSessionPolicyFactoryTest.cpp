@@ -248,6 +248,14 @@ protected:
         return m_factory->CreateOrReturnHelpMessage(1, argv, m_policy);
     }
 
+    // Fills the caller's handle with a policy of an earlier run and returns its address.
+    const FtpTestSessionPolicy* HoldEarlierPolicy()
+    {
+        m_policy = std::make_unique<FtpTestSessionPolicy>(
+            QelLibrary::Networking::UrlComponents("kq-ftp", "old.example.com", "", "/old"), false);
+        return m_policy.get();
+    }
+
     std::unique_ptr<FtpTestSessionPolicyFactory> m_factory = NewFactory();
     std::unique_ptr<FtpTestSessionPolicy> m_policy;
 };
@@ -257,10 +265,7 @@ const std::string Url = "kq-ftp://127.0.0.1/upload/file.bin";
 
 TEST_F(FtpTestSessionPolicyFactoryTest, HelpSwitchReturnsTheExactHelpTextWhateverElseIsGiven)
 {
-    auto previous = std::make_unique<FtpTestSessionPolicy>(
-        QelLibrary::Networking::UrlComponents("kq-ftp", "old.example.com", "", "/old"), false);
-    const FtpTestSessionPolicy* previousAddress = previous.get();
-    m_policy = std::move(previous);
+    const FtpTestSessionPolicy* previousAddress = HoldEarlierPolicy();
 
     EXPECT_EQ(RunCommandLine({"-h"}), ExpectedHelpText);
     EXPECT_EQ(RunCommandLine({"-U", "--help", "-t", "-5"}), ExpectedHelpText);
@@ -368,10 +373,10 @@ TEST_F(FtpTestSessionPolicyFactoryTest, RefusedInputKeepsThePolicyHandleAndSaysW
     };
     for (const auto& [arguments, message] : rows)
     {
-        m_policy.reset();
+        const FtpTestSessionPolicy* previousAddress = HoldEarlierPolicy();
         EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
                                                                            message));
-        EXPECT_EQ(m_policy, nullptr);
+        EXPECT_EQ(m_policy.get(), previousAddress);
     }
 }
 
@@ -478,8 +483,9 @@ TEST_F(FtpTestSessionPolicyFactoryTest, JsonInputMustCarryTheRequiredKeys)
     };
     for (const auto& [line, message] : rows)
     {
+        const FtpTestSessionPolicy* previousAddress = HoldEarlierPolicy();
         EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunJson(line); }, message));
-        EXPECT_EQ(m_policy, nullptr);
+        EXPECT_EQ(m_policy.get(), previousAddress);
     }
 }
 
