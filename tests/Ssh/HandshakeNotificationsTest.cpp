@@ -42,8 +42,8 @@ enum class PeerEnd
     StaySilent,
 };
 
-// Plays the server's side of a socket pair: drains what the client sends, writes the script, then either
-// closes or keeps the connection open without a word until the client is done.
+// Plays the server's side of a socket pair: waits for the client's identification line, writes the script,
+// then either closes or keeps the connection open without a word until the client is done.
 class ScriptedPeer
 {
 public:
@@ -72,6 +72,11 @@ public:
 private:
     void Play()
     {
+        // Like a server, it answers once the client's identification line is in.
+        char byte = 0;
+        while (byte != '\n' && ::read(m_peerSide, &byte, 1) == 1)
+        {
+        }
         if (!m_script.empty() && ::write(m_peerSide, m_script.data(), m_script.size()) < 0)
         {
             return;

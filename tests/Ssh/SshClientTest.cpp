@@ -117,6 +117,11 @@ public:
                 [this]
                 {
                     const int connection = ::accept(m_listener, nullptr, nullptr);
+                    // Answers once the client's identification line is in, as a server would.
+                    char byte = 0;
+                    while (byte != '\n' && ::recv(connection, &byte, 1, 0) == 1)
+                    {
+                    }
                     const char banner[] = "SSH-2.0-LoopbackPeer\r\n";
                     [[maybe_unused]] const ssize_t sent = ::send(connection, banner, sizeof(banner) - 1, 0);
                     ::close(connection);
