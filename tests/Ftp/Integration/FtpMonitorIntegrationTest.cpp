@@ -477,6 +477,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {FtpTestResultKeys::DownloadDurationMs, FtpTestResultKeys::DownloadedBytesCount},
                     {}},
+        // libcurl takes a limit of 0 for no limit; the monitor's own count still enforces it
+        FailureCase{"FtpDownloadWithAZeroByteLimit",
+                    {"-u", "FTP_FILE", "-m", "-D", "-b", "0"},
+                    FtpTestErrorKeys::DownloadFileSizeTooLargeError,
+                    "",
+                    {FtpTestResultKeys::DownloadDurationMs},
+                    {}},
         FailureCase{"SftpDownloadOverTheByteLimit",
                     {"-u", "SFTP_LARGE", "-D", "-b", "1000"},
                     FtpTestErrorKeys::DownloadFileSizeTooLargeError,
