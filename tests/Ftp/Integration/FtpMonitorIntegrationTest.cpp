@@ -700,25 +700,29 @@ TEST_F(FtpMonitorTest, WithoutDebugModeThereIsNoTrace)
     EXPECT_EQ(run.process.standardError.find("Test Input: "), std::string::npos);
 }
 
-TEST_F(FtpMonitorTest, SigtermDuringATransferEndsTheRunAtOnceWithoutResult)
+TEST_F(FtpMonitorTest, TerminationSignalDuringATransferEndsTheRunAtOnceWithoutResult)
 {
-    const std::string path = UploadPath("sigterm.bin");
-    ProcessOptions options;
-    options.signalNumber = SIGTERM;
-    options.signalWhenErrorContains = "Executing operation Upload.";
-    options.signalDelay = std::chrono::milliseconds(200);
-    const MonitorRun run = Monitor(
-        {"-u", Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"), path), "-m", "-U", "-S", "20000000000"},
-        options);
-    std::remove(path.c_str());
-    ASSERT_TRUE(run.process.signalSent);
-    EXPECT_EQ(run.process.exitCode, 1) << Describe(run);
-    EXPECT_EQ(run.process.standardOutput, "");
-    EXPECT_NE(run.process.standardError.find("[FTP QEL] Received signal: [15] - " +
-                                             std::string(strsignal(SIGTERM)) + ". Exiting QEL.\n"),
-              std::string::npos)
-        << run.process.standardError;
-    EXPECT_LT(run.wallTime, std::chrono::milliseconds(10000));
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+    {
+        const std::string path = UploadPath("signal-" + std::to_string(signalNumber) + ".bin");
+        ProcessOptions options;
+        options.signalNumber = signalNumber;
+        options.signalWhenErrorContains = "Executing operation Upload.";
+        options.signalDelay = std::chrono::milliseconds(200);
+        const MonitorRun run = Monitor({"-u", Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"), path),
+                                        "-m", "-U", "-S", "20000000000"},
+                                       options);
+        std::remove(path.c_str());
+        ASSERT_TRUE(run.process.signalSent) << signalNumber;
+        EXPECT_EQ(run.process.exitCode, 1) << Describe(run);
+        EXPECT_EQ(run.process.standardOutput, "") << signalNumber;
+        EXPECT_NE(
+            run.process.standardError.find("[FTP QEL] Received signal: [" + std::to_string(signalNumber) +
+                                           "] - " + strsignal(signalNumber) + ". Exiting QEL.\n"),
+            std::string::npos)
+            << run.process.standardError;
+        EXPECT_LT(run.wallTime, std::chrono::milliseconds(10000)) << signalNumber;
+    }
 }
 
 TEST_F(FtpMonitorTest, HelpAndInvalidInputWriteNoResult)
