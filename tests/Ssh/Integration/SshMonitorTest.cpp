@@ -344,6 +344,32 @@ TEST_F(SshMonitorTest, JsonInputAndAnIpv6Literal)
     EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), "six6\n");
 }
 
+TEST_F(SshMonitorTest, CommandTextLargerThanOnePacketIsSentWhole)
+{
+    // 200 kB of no-op lines, many channel packets' worth, then the one line that shows all arrived.
+    std::string commands;
+    for (int line = 0; line < 100000; ++line)
+    {
+        commands += ":\n";
+    }
+    commands += "echo all-sent\n";
+    const std::string input = json{{"Capabilities",
+                                    {{"test.common.url", m_target},
+                                     {"test.common.use-ipv6", false},
+                                     {"common.test.auth-username", Servers().Get("QEL_USER")},
+                                     {"common.test.auth-password", Servers().Get("QEL_PASSWORD")},
+                                     {"common.test.send-data-bytes", Base64(commands)}}},
+                                   {"Settings", {{"DataDirectory", "/tmp/"}, {"MaxCommandLength", 300000}}}}
+                                  .dump() +
+                              "\n";
+    ProcessOptions options;
+    options.standardInput = input;
+    const MonitorRun run = Run({TestSupport::BuiltProgram("ssh_monitor")}, options);
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+    EXPECT_EQ(run.Error(), "") << run.Details();
+    EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), "all-sent\n");
+}
+
 TEST_F(SshMonitorTest, SigquitDuringACommandEndsTheRunAtOnce)
 {
     ProcessOptions options;
