@@ -299,7 +299,12 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
         EXPECT_EQ(run.Details().rfind(testCase.detailsStart, 0), 0u) << run.Details();
         EXPECT_TRUE(run.HasDuration("common.results.metrics.connect.ms"));
         EXPECT_EQ(run.HasDuration(kMetrics + "banner-exchange.ms"), testCase.bannerExchanged);
-        EXPECT_EQ(run.HasDuration(kMetrics + "key-exchange.ms"), testCase.bannerExchanged);
+        // The fake closes without reading what it was sent, so the key exchange may end in a reset before or
+        // after the banner was read; only without a banner is its absence certain.
+        if (!testCase.bannerExchanged)
+        {
+            EXPECT_FALSE(run.Has(kMetrics + "key-exchange.ms"));
+        }
         EXPECT_FALSE(run.Has(kMetrics + "service-request-exchange.ms"));
     }
 }
