@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "QelLibrary/Networking/XConnectError.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
@@ -637,9 +638,8 @@ void SshClient::SshClientImpl::FinishReading(LIBSSH2_CHANNEL* channel)
         StringFormat("End Reading Data.Total stdout bytes received: {}.Total stderr bytes read: {}.",
                      m_commandOutputBytes, m_commandErrorBytes));
     m_result->SetCommandResultSize(m_commandOutput.size());
-    m_result->SetCommandExecutionResult(m_commandOutput);
     // The result holds the output from now on; a second copy would only weigh on the memory of the run.
-    std::string().swap(m_commandOutput);
+    m_result->SetCommandExecutionResult(std::exchange(m_commandOutput, {}));
 }
 
 void SshClient::SshClientImpl::RecordCommandExecutionFailure(const std::string& errorKey,

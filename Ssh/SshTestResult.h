@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "QelLibrary/QelDomain/Milliseconds.h"
 
@@ -60,7 +61,9 @@ public:
     }
 
     const std::string& GetCommandExecutionResult() const { return m_commandExecutionResult; }
-    void SetCommandExecutionResult(const std::string& output) { m_commandExecutionResult = output; }
+    void SetCommandExecutionResult(std::string output) { m_commandExecutionResult = std::move(output); }
+    // Moves the captured output out, leaving the result without it.
+    std::string TakeCommandExecutionResult() { return std::exchange(m_commandExecutionResult, {}); }
 
     const std::string& GetHostFingerprint() const { return m_hostFingerprint; }
     void SetHostFingerprint(const std::string& fingerprint) { m_hostFingerprint = fingerprint; }

@@ -45,7 +45,7 @@ int64_t ParseReturnCode(const std::string& returnCode)
 }
 
 // The command members describe a run that happened; without its duration they are all left out.
-void SetCommandExecutionMembers(IJsonWrapper& json, const SshTestResult& result)
+void SetCommandExecutionMembers(IJsonWrapper& json, const SshTestResult& result, std::string commandOutput)
 {
     if (!result.GetCommandExecutionDuration())
     {
@@ -61,7 +61,7 @@ void SetCommandExecutionMembers(IJsonWrapper& json, const SshTestResult& result)
     {
         json.Set(SshTestResultKeys::CommandResultSizeNumber, result.GetCommandResultSize());
     }
-    SetIfNotEmpty(json, SshTestResultKeys::CommandExecutionResult, result.GetCommandExecutionResult());
+    SetIfNotEmpty(json, SshTestResultKeys::CommandExecutionResult, std::move(commandOutput));
 }
 }  // namespace
 
@@ -81,26 +81,41 @@ std::string SshTestResultSerializer::SerializeToJson(const SshTestResult& result
         *m_jsonWrapperFactory, CreateMetricJson(result), result.GetError(), result.GetErrorDetails());
 }
 
+void SshTestResultSerializer::WriteJson(SshTestResult&& result, std::ostream& stream)
+{
+    QelLibrary::Serialization::WriteMonitorResultDocument(
+        *m_jsonWrapperFactory,
+        [&result](IJsonWrapper& metricData)
+        { FillMetricData(metricData, result, result.TakeCommandExecutionResult()); },
+        result.GetError(), result.GetErrorDetails(), stream);
+}
+
 std::shared_ptr<IJsonWrapper> SshTestResultSerializer::CreateMetricJson(const SshTestResult& result) const
 {
     std::shared_ptr<IJsonWrapper> json;
     m_jsonWrapperFactory->Create(json);
-    SetIfNotEmpty(*json, CommonTestOptions::TestId, result.GetTestId());
-    SetIfNotEmpty(*json, CommonTestResults::HostName, result.GetHostName());
+    FillMetricData(*json, result, result.GetCommandExecutionResult());
+    return json;
+}
+
+void SshTestResultSerializer::FillMetricData(IJsonWrapper& json, const SshTestResult& result,
+                                             std::string commandOutput)
+{
+    SetIfNotEmpty(json, CommonTestOptions::TestId, result.GetTestId());
+    SetIfNotEmpty(json, CommonTestResults::HostName, result.GetHostName());
     if (result.GetPortNumber() != 0)
     {
-        json->Set(CommonTestResults::HostAddressPort, static_cast<uint64_t>(result.GetPortNumber()));
+        json.Set(CommonTestResults::HostAddressPort, static_cast<uint64_t>(result.GetPortNumber()));
     }
-    SetIfNotEmpty(*json, CommonTestResults::HostAddress, result.GetHostAddress());
-    SetIfMeasured(*json, CommonTestResults::DnsDurationMs, result.GetDnsDuration());
-    SetIfMeasured(*json, CommonTestResults::ConnectDurationMs, result.GetConnectDuration());
-    SetIfMeasured(*json, SshTestResultKeys::BannerExchangeMs, result.GetBannerExchangeDuration());
-    SetIfMeasured(*json, SshTestResultKeys::KeyExchangeMs, result.GetKeyExchangeDuration());
-    SetIfMeasured(*json, SshTestResultKeys::ServiceRequestExchangeMs,
+    SetIfNotEmpty(json, CommonTestResults::HostAddress, result.GetHostAddress());
+    SetIfMeasured(json, CommonTestResults::DnsDurationMs, result.GetDnsDuration());
+    SetIfMeasured(json, CommonTestResults::ConnectDurationMs, result.GetConnectDuration());
+    SetIfMeasured(json, SshTestResultKeys::BannerExchangeMs, result.GetBannerExchangeDuration());
+    SetIfMeasured(json, SshTestResultKeys::KeyExchangeMs, result.GetKeyExchangeDuration());
+    SetIfMeasured(json, SshTestResultKeys::ServiceRequestExchangeMs,
                   result.GetServiceRequestExchangeDuration());
-    SetIfMeasured(*json, SshTestResultKeys::AuthenticationMs, result.GetAuthenticationDuration());
-    SetIfNotEmpty(*json, SshTestResultKeys::HostFingerprintHexEncoded, result.GetHostFingerprint());
-    SetCommandExecutionMembers(*json, result);
-    return json;
+    SetIfMeasured(json, SshTestResultKeys::AuthenticationMs, result.GetAuthenticationDuration());
+    SetIfNotEmpty(json, SshTestResultKeys::HostFingerprintHexEncoded, result.GetHostFingerprint());
+    SetCommandExecutionMembers(json, result, std::move(commandOutput));
 }
 }  // namespace Ssh

@@ -129,14 +129,17 @@ int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
 {
     try
     {
-        const std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
+        std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
         if (!result)
         {
             m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
             return 1;
         }
         result->SetTestId(policy.GetTestId());
-        m_stdoutOutputHandler->WriteOutput(m_resultSerializer->SerializeToJson(*result));
+        // The captured output may be megabytes: it moves into the document, whose text goes out as it is
+        // written instead of being built whole first.
+        m_stdoutOutputHandler->WriteOutputFrom(
+            [&](std::ostream& stream) { m_resultSerializer->WriteJson(std::move(*result), stream); });
         return 0;
     }
     catch (const QelLibrary::Serialization::XJsonError& error)

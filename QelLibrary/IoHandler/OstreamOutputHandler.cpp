@@ -16,6 +16,17 @@ OstreamOutputHandler::OstreamOutputHandler(std::ostream* stream) : m_stream(stre
 void OstreamOutputHandler::WriteOutput(const std::string& text)
 {
     m_stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+    FlushAndCheck();
+}
+
+void OstreamOutputHandler::WriteOutputFrom(const std::function<void(std::ostream& stream)>& writeText)
+{
+    writeText(*m_stream);
+    FlushAndCheck();
+}
+
+void OstreamOutputHandler::FlushAndCheck()
+{
     m_stream->flush();
     if (!m_stream->good())
     {

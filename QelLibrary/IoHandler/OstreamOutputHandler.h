@@ -13,8 +13,11 @@ public:
     explicit OstreamOutputHandler(std::ostream* stream);
 
     void WriteOutput(const std::string& text) override;
+    void WriteOutputFrom(const std::function<void(std::ostream& stream)>& writeText) override;
 
 private:
+    void FlushAndCheck();
+
     std::ostream* m_stream;
 };
 }  // namespace QelLibrary::IoHandler

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace QelLibrary::Serialization
@@ -25,6 +26,8 @@ public:
 
     // Each Set inserts the member or replaces its value and returns a wrapper of the member.
     virtual std::shared_ptr<IJsonWrapper> Set(const std::string& key, const std::string& value) = 0;
+    // Takes the text over instead of copying it: captured output may be megabytes.
+    virtual std::shared_ptr<IJsonWrapper> Set(const std::string& key, std::string&& value) = 0;
     virtual std::shared_ptr<IJsonWrapper> Set(const std::string& key, const char* value) = 0;
     virtual std::shared_ptr<IJsonWrapper> Set(const std::string& key, int64_t value) = 0;
     virtual std::shared_ptr<IJsonWrapper> Set(const std::string& key, uint64_t value) = 0;
@@ -62,6 +65,8 @@ public:
 
     // Compact JSON, members in ascending byte order of their names.
     virtual std::string ToString() const = 0;
+    // The same text as ToString, written to `stream` piece by piece instead of being built whole in memory.
+    virtual void WriteTo(std::ostream& stream) const = 0;
     // Replaces this node's value by exactly one JSON value parsed from `text`.
     virtual void Parse(const std::string& text) = 0;
 };

@@ -156,6 +156,11 @@ std::shared_ptr<IJsonWrapper> NlohmannJsonWrapper::Set(const std::string& key, c
     return SetValue(key, Json(value));
 }
 
+std::shared_ptr<IJsonWrapper> NlohmannJsonWrapper::Set(const std::string& key, std::string&& value)
+{
+    return SetValue(key, Json(std::move(value)));
+}
+
 std::shared_ptr<IJsonWrapper> NlohmannJsonWrapper::Set(const std::string& key, const char* value)
 {
     if (value == nullptr)
@@ -365,16 +370,36 @@ bool NlohmannJsonWrapper::IsString() const
                      [](const Json& j) { return j.is_string(); });
 }
 
-std::string NlohmannJsonWrapper::ToString() const
+const Json& NlohmannJsonWrapper::ExistingNode(const char* missingMessage) const
 {
     const Json* node = Node();
     if (node == nullptr)
     {
-        throw XJsonError("Cannot serialize JSON. Node does not exist.");
+        throw XJsonError(missingMessage);
     }
+    return *node;
+}
+
+std::string NlohmannJsonWrapper::ToString() const
+{
+    const Json& node = ExistingNode("Cannot serialize JSON. Node does not exist.");
     return TranslatingLibraryErrors(
         "Error while serializing the JSON object. Verify if a non utf-8 string stored in JSON.",
-        [&] { return node->dump(); });
+        [&] { return node.dump(); });
+}
+
+// The library's own serializer with the settings of dump(), so that the bytes equal those of ToString.
+void NlohmannJsonWrapper::WriteTo(std::ostream& stream) const
+{
+    const Json& node = ExistingNode("Cannot serialize JSON. Node does not exist.");
+    TranslatingLibraryErrors(
+        "Error while serializing the JSON object. Verify if a non utf-8 string stored in JSON.",
+        [&]
+        {
+            nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(stream), ' ',
+                                                          Json::error_handler_t::strict);
+            serializer.dump(node, false, false, 0);
+        });
 }
 
 void NlohmannJsonWrapper::Parse(const std::string& text)

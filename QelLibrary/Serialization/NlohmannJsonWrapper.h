@@ -30,6 +30,7 @@ public:
     void GetAs(std::string& value) const override;
 
     std::shared_ptr<IJsonWrapper> Set(const std::string& key, const std::string& value) override;
+    std::shared_ptr<IJsonWrapper> Set(const std::string& key, std::string&& value) override;
     std::shared_ptr<IJsonWrapper> Set(const std::string& key, const char* value) override;
     std::shared_ptr<IJsonWrapper> Set(const std::string& key, int64_t value) override;
     std::shared_ptr<IJsonWrapper> Set(const std::string& key, uint64_t value) override;
@@ -60,10 +61,12 @@ public:
     bool IsString() const override;
 
     std::string ToString() const override;
+    void WriteTo(std::ostream& stream) const override;
     void Parse(const std::string& text) override;
 
 private:
     nlohmann::json* Node() const;
+    const nlohmann::json& ExistingNode(const char* missingMessage) const;
     nlohmann::json& ObjectNode(const std::string& notObjectMessage) const;
     std::shared_ptr<NlohmannJsonWrapper> WrapMember(nlohmann::json& member) const;
     std::shared_ptr<IJsonWrapper> SetValue(const std::string& key, nlohmann::json value);

@@ -77,4 +77,19 @@ std::string ReplaceInvalidUtf8(std::string_view text)
     }
     return repaired;
 }
+
+bool IsWellFormedUtf8(std::string_view text)
+{
+    std::size_t position = 0;
+    while (position < text.size())
+    {
+        const std::size_t length = WellFormedSequenceLength(text, position);
+        if (length == 0)
+        {
+            return false;
+        }
+        position += length;
+    }
+    return true;
+}
 }  // namespace QelLibrary::StringUtilities

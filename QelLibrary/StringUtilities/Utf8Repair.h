@@ -9,4 +9,8 @@ namespace QelLibrary::StringUtilities
 // bytes, truncated or overlong sequences, surrogates, code points beyond U+10FFFF) is replaced by U+FFFD.
 // Well-formed text comes back unchanged.
 std::string ReplaceInvalidUtf8(std::string_view text);
+
+// Whether ReplaceInvalidUtf8 would return `text` unchanged; lets callers keep text that needs no repair
+// instead of copying it.
+bool IsWellFormedUtf8(std::string_view text);
 }  // namespace QelLibrary::StringUtilities

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
@@ -25,7 +26,12 @@ std::string Serialize(const SshTestResult& result)
         std::make_shared<QelLibrary::Serialization::NlohmannJsonWrapperFactory>());
     std::unique_ptr<Ssh::ISshTestResultSerializer> serializer;
     factory.Create(serializer);
-    return serializer->SerializeToJson(result);
+    const std::string text = serializer->SerializeToJson(result);
+    // The session streams the document instead; both must give the same bytes.
+    std::ostringstream streamed;
+    serializer->WriteJson(SshTestResult(result), streamed);
+    EXPECT_EQ(streamed.str(), text);
+    return text;
 }
 
 nlohmann::json MetricDataOf(const SshTestResult& result)

@@ -24,7 +24,8 @@ TEST(OstreamOutputHandlerTest, WritesTextUnchangedWithoutAddingALineEnd)
     OstreamOutputHandler handler(&stream);
     handler.WriteOutput("{\"a\":1}");
     handler.WriteOutput(std::string("x\0y", 3));
-    EXPECT_EQ(stream.str(), std::string("{\"a\":1}x\0y", 10));
+    handler.WriteOutputFrom([](std::ostream& out) { out << "[1]"; });
+    EXPECT_EQ(stream.str(), std::string("{\"a\":1}x\0y[1]", 13));
 }
 
 TEST(OstreamOutputHandlerTest, NullStreamIsRejected)
@@ -44,6 +45,9 @@ TEST(OstreamOutputHandlerTest, FailingStreamThrows)
         OstreamOutputHandler handler(stream);
         EXPECT_TRUE(ThrowsWithMessage<XInputOutputError>([&] { handler.WriteOutput("text"); },
                                                          "Failure while writing to output stream."));
+        EXPECT_TRUE(ThrowsWithMessage<XInputOutputError>(
+            [&] { handler.WriteOutputFrom([](std::ostream& out) { out << "text"; }); },
+            "Failure while writing to output stream."));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "QelLibrary/StringUtilities/Utf8Repair.h"
 
+using QelLibrary::StringUtilities::IsWellFormedUtf8;
 using QelLibrary::StringUtilities::ReplaceInvalidUtf8;
 
 namespace
@@ -24,6 +25,7 @@ TEST(Utf8RepairTest, WellFormedTextIsKept)
     for (const std::string& text : rows)
     {
         EXPECT_EQ(ReplaceInvalidUtf8(text), text);
+        EXPECT_TRUE(IsWellFormedUtf8(text));
     }
 }
 
@@ -47,5 +49,6 @@ TEST(Utf8RepairTest, EveryByteOutsideAWellFormedSequenceBecomesOneReplacementCha
     for (const auto& [text, expected] : rows)
     {
         EXPECT_EQ(ReplaceInvalidUtf8(text), expected);
+        EXPECT_FALSE(IsWellFormedUtf8(text));
     }
 }
