@@ -665,6 +665,22 @@ TEST_F(FtpMonitorTest, NamesAreResolvedByTheMonitorWithIpv6Fallback)
     }
 }
 
+// The test timeout bounds the whole run: time spent resolving the name is not given again to the transfer.
+TEST_F(FtpMonitorTest, SlowNameResolutionLeavesTheTransferOnlyTheRestOfTheTimeout)
+{
+    const std::string path = UploadPath("slow-dns.bin");
+    const MonitorRun run = Run(
+        TestSupport::WithFakeDns({TestSupport::BuiltProgram("ftp_monitor"), "-n", User(), "-p", Password(),
+                                  "-u", Url("kq-ftp", "slow.qel.test", Env("QEL_FTP_PORT"), path), "-m", "-U",
+                                  "-S", "20000000000", "-t", "2"}));
+    std::remove(path.c_str());
+    ASSERT_EQ(run.process.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.Error(), FtpTestErrorKeys::UploadTimeoutError) << run.Details();
+    EXPECT_GE(run.Number(CommonTestResults::DnsDurationMs), 500) << "the fake answers slow.qel.test late";
+    ExpectConsistentDurations(run);
+    EXPECT_LE(run.Number(CommonTestResults::DurationMs), 2500) << "a 2 s test measured beyond its timeout";
+}
+
 // --- debug trace, secrets, signals and invalid input
 // --------------------------------------------------------
 
