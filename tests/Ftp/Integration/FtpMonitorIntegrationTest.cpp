@@ -104,8 +104,10 @@ protected:
 
     static MonitorRun Run(const std::vector<std::string>& argv, ProcessOptions options = {})
     {
+        // Full stacks, so that the suppression can name the library the leak comes from (see the file).
         options.environment["LSAN_OPTIONS"] =
-            "suppressions=" + TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
+            "fast_unwind_on_malloc=0:suppressions=" +
+            TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
         MonitorRun run;
         const auto start = std::chrono::steady_clock::now();
         run.process = TestSupport::RunProcess(argv, options);
