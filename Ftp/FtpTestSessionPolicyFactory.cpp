@@ -5,6 +5,7 @@
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Proxy/BypassList.h"
@@ -28,19 +29,10 @@ const std::string CommandDescription = "Native CLI monitor for FTP/FTPS/SFTP tes
 const std::string Capabilities = "Capabilities";
 const std::string Settings = "Settings";
 
-struct OptionDeclaration
-{
-    char shortFlag;
-    std::string longFlag;
-    std::vector<std::string> datakey;
-    OptionRequirementEnum requirement;
-    InputValueTypeEnum valueType;
-    std::string description;
-    CommandOptionValidator validator;
-};
+using QelLibrary::IoHandler::QelCommandOptionDeclaration;
 
 // The monitor's options in the order of the help text. Help is declared apart: it short-circuits parsing.
-std::vector<OptionDeclaration> OptionTable()
+std::vector<QelCommandOptionDeclaration> OptionTable()
 {
     constexpr auto OptionalCliOptionalJson = OptionRequirementEnum::OptionalCliOptionalJson;
     constexpr auto OptionalCliRequiredJson = OptionRequirementEnum::OptionalCliRequiredJson;
@@ -234,24 +226,6 @@ std::vector<OptionDeclaration> OptionTable()
     };
 }
 
-std::unique_ptr<QelLibrary::IoHandler::IQelCommandOption> BuildOption(
-    QelLibrary::IoHandler::IQelCommandOptionBuilder& builder, const OptionDeclaration& declaration)
-{
-    builder.AddFlags(declaration.shortFlag, declaration.longFlag);
-    if (!declaration.datakey.empty())
-    {
-        builder.AddDatakey(declaration.datakey);
-    }
-    builder.AddOptionRequirement(declaration.requirement)
-        .AddInputValueType(declaration.valueType)
-        .AddDescription(declaration.description);
-    if (declaration.validator)
-    {
-        builder.AddValidator(declaration.validator);
-    }
-    return builder.Build();
-}
-
 template <typename Value>
 Value ValueOr(const QelLibrary::IoHandler::IQelCommand& command, char shortFlag, Value fallback)
 {
@@ -292,18 +266,18 @@ std::unique_ptr<QelLibrary::IoHandler::IQelCommand> FtpTestSessionPolicyFactory:
     QelLibrary::IoHandler::IQelCommandBuilder& commandBuilder)
 {
     commandBuilder.AddCommandDetails(CommandName, CommandDescription);
-    for (const OptionDeclaration& declaration : OptionTable())
+    for (const QelCommandOptionDeclaration& declaration : OptionTable())
     {
-        commandBuilder.AddOption(BuildOption(optionBuilder, declaration));
+        commandBuilder.AddOption(QelLibrary::IoHandler::BuildCommandOption(optionBuilder, declaration));
     }
-    const OptionDeclaration help{'h',
-                                 "help",
-                                 {},
-                                 OptionRequirementEnum::OptionalCliOptionalJson,
-                                 InputValueTypeEnum::Boolean,
-                                 "Print help message.",
-                                 {}};
-    commandBuilder.AddShortCircuitOption(BuildOption(optionBuilder, help));
+    const QelCommandOptionDeclaration help{'h',
+                                           "help",
+                                           {},
+                                           OptionRequirementEnum::OptionalCliOptionalJson,
+                                           InputValueTypeEnum::Boolean,
+                                           "Print help message.",
+                                           {}};
+    commandBuilder.AddShortCircuitOption(QelLibrary::IoHandler::BuildCommandOption(optionBuilder, help));
     return commandBuilder.Build();
 }
 

@@ -10,6 +10,7 @@
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestFlags.h"
@@ -35,21 +36,12 @@ using QelLibrary::IoHandler::XInvalidTestInputError;
 namespace CommonTestFlags = QelLibrary::QelDomain::DataKeys::CommonTestFlags;
 namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
 
-struct OptionDeclaration
-{
-    char shortFlag;
-    const char* longFlag;
-    std::vector<std::string> datakey;  // empty: the option exists on the command line only
-    QelConstants::OptionRequirementEnum requirement;
-    QelConstants::InputValueTypeEnum valueType;
-    const char* description;
-    CommandOptionValidator validator;
-    std::set<char> dependencies;
-};
+using QelLibrary::IoHandler::BuildCommandOption;
+using QelLibrary::IoHandler::QelCommandOptionDeclaration;
 
 template <typename Option>
-OptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidator validator = {},
-                          std::set<char> dependencies = {})
+QelCommandOptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidator validator = {},
+                                    std::set<char> dependencies = {})
 {
     return {Option::ShortFlag, Option::LongFlag,    std::move(datakey),   Option::Requirement,
             Option::ValueType, Option::Description, std::move(validator), std::move(dependencies)};
@@ -57,7 +49,7 @@ OptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidat
 
 // The options in the order of the help text. Built when the command is declared, not at start-up, because the
 // shared data keys are start-up constants of other units.
-std::vector<OptionDeclaration> SshQelOptions()
+std::vector<QelCommandOptionDeclaration> SshQelOptions()
 {
     namespace C = QelConstants;
     const std::string capabilities = C::CapabilitiesDatakey;
@@ -83,26 +75,6 @@ std::vector<OptionDeclaration> SshQelOptions()
     };
 }
 
-std::unique_ptr<IQelCommandOption> BuildOption(IQelCommandOptionBuilder& builder,
-                                               const OptionDeclaration& option)
-{
-    builder.AddFlags(option.shortFlag, option.longFlag);
-    if (!option.datakey.empty())
-    {
-        builder.AddDatakey(option.datakey);
-    }
-    builder.AddOptionRequirement(option.requirement).AddInputValueType(option.valueType);
-    builder.AddDescription(option.description);
-    if (option.validator)
-    {
-        builder.AddValidator(option.validator);
-    }
-    if (!option.dependencies.empty())
-    {
-        builder.DependsOn(option.dependencies);
-    }
-    return builder.Build();
-}
 }  // namespace
 
 SshTestSessionPolicyFactory::SshTestSessionPolicyFactory(
@@ -130,12 +102,12 @@ std::unique_ptr<IQelCommand> SshTestSessionPolicyFactory::BuildSshQelCommand(
     IQelCommandOptionBuilder& optionBuilder, IQelCommandBuilder& commandBuilder)
 {
     commandBuilder.AddCommandDetails(QelConstants::SshQelCommandName, QelConstants::SshQelCommandDescription);
-    for (const OptionDeclaration& option : SshQelOptions())
+    for (const QelCommandOptionDeclaration& option : SshQelOptions())
     {
-        commandBuilder.AddOption(BuildOption(optionBuilder, option));
+        commandBuilder.AddOption(BuildCommandOption(optionBuilder, option));
     }
     // When help is given, the other options are not validated.
-    commandBuilder.AddShortCircuitOption(BuildOption(optionBuilder, Declare<QelConstants::Help>({})));
+    commandBuilder.AddShortCircuitOption(BuildCommandOption(optionBuilder, Declare<QelConstants::Help>({})));
     return commandBuilder.Build();
 }
 

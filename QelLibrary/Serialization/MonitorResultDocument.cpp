@@ -45,26 +45,25 @@ void SetIfNotEmpty(IJsonWrapper& json, const std::string& key, const std::string
     }
 }
 
-// Attaching a node stores a deep copy, so every node is complete before it is attached to its parent.
+// Attaching a node stores a deep copy. The skeleton is therefore built from the root down and the metric
+// data, which may hold megabytes of captured output, is attached last and copied once, instead of once per
+// level; the caller's copy is released before the text is written out.
 std::string SerializeMonitorResultDocument(const IJsonWrapperFactory& jsonWrapperFactory,
-                                           const std::shared_ptr<const IJsonWrapper>& metricData,
+                                           std::shared_ptr<const IJsonWrapper> metricData,
                                            const std::string& errorCode, const std::string& errorDetails)
 {
-    auto metric = CreateEmptyJson(jsonWrapperFactory);
-    metric->Set(MetricDataKey, metricData);
-
-    auto stepResult = CreateEmptyJson(jsonWrapperFactory);
-    stepResult->CreateEmptyObject(PageResultsKey);
-    stepResult->Set(OtherDataKey, CreateErrorJson(jsonWrapperFactory, errorCode, errorDetails));
-    stepResult->PushBack(MetricsKey, metric);
-
-    auto monitorResult = CreateEmptyJson(jsonWrapperFactory);
-    monitorResult->PushBack(StepResultsKey, stepResult);
+    auto root = CreateEmptyJson(jsonWrapperFactory);
+    root->CreateEmptyObject(OtherDataKey);
+    auto monitorResult = root->PushBack(MonitorResultsKey, CreateEmptyJson(jsonWrapperFactory));
     monitorResult->CreateEmptyObject(OtherDataKey);
 
-    auto root = CreateEmptyJson(jsonWrapperFactory);
-    root->PushBack(MonitorResultsKey, monitorResult);
-    root->CreateEmptyObject(OtherDataKey);
+    auto stepResult = monitorResult->PushBack(StepResultsKey, CreateEmptyJson(jsonWrapperFactory));
+    stepResult->CreateEmptyObject(PageResultsKey);
+    stepResult->Set(OtherDataKey, CreateErrorJson(jsonWrapperFactory, errorCode, errorDetails));
+
+    auto metric = stepResult->PushBack(MetricsKey, CreateEmptyJson(jsonWrapperFactory));
+    metric->Set(MetricDataKey, metricData);
+    metricData.reset();
     return root->ToString();
 }
 }  // namespace QelLibrary::Serialization

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <libssh2.h>
+
+#include <memory>
+
+namespace Ssh
+{
+// Releases libssh2 handles without ever waiting long for the server.
+// A channel is closed then freed with its session switched to non-blocking: a server still running the
+// command does not answer the close, and what libssh2 cannot free at once is freed with the session.
+// A session says goodbye and is freed in blocking mode under a short time limit, so that everything it
+// still holds is released.
+struct Libssh2Deleter
+{
+    // Set for channels: the session they belong to.
+    LIBSSH2_SESSION* session = nullptr;
+
+    void operator()(LIBSSH2_CHANNEL* channel) const;
+    void operator()(LIBSSH2_SESSION* sessionToFree) const;
+};
+
+using Libssh2ChannelPtr = std::unique_ptr<LIBSSH2_CHANNEL, Libssh2Deleter>;
+using Libssh2SessionPtr = std::unique_ptr<LIBSSH2_SESSION, Libssh2Deleter>;
+}  // namespace Ssh

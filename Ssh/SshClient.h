@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "QelLibrary/Networking/IDnsResolutionStrategy.h"
+#include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
+#include "QelLibrary/QelLogger/ILogger.h"
+#include "Ssh/ISshClient.h"
+#include "Ssh/ISshTestResultFactory.h"
+
+namespace Ssh
+{
+class SshClient : public ISshClient
+{
+public:
+    SshClient(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategy> dnsResolutionStrategy,
+              std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> linuxNetworkingWrapper,
+              const std::shared_ptr<ISshTestResultFactory>& testResultFactory,
+              std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
+    ~SshClient() override;
+
+    int64_t Connect(const std::string& hostName, uint16_t port,
+                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs) override;
+    int64_t AuthenticateUser(const std::string& username, const std::string& password,
+                             int64_t budgetMs) override;
+    int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                            int64_t budgetMs) override;
+    std::unique_ptr<SshTestResult> GetResults() override;
+    void SetLoggingHints(bool debug, bool unsecured) override;
+
+    class SshClientImpl;
+
+private:
+    std::unique_ptr<SshClientImpl> m_impl;
+};
+}  // namespace Ssh

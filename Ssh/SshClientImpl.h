@@ -1,0 +1,101 @@
+#pragma once
+
+#include <libssh2.h>
+#include <netdb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QelLibrary/Networking/IDnsResolutionStrategy.h"
+#include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
+#include "QelLibrary/Networking/SocketHandle.h"
+#include "QelLibrary/QelLogger/ILogger.h"
+#include "Ssh/ISshTestResultFactory.h"
+#include "Ssh/Libssh2Deleter.h"
+#include "Ssh/Libssh2Library.h"
+#include "Ssh/SshClient.h"
+#include "Ssh/SshTestResult.h"
+
+namespace Ssh
+{
+// Durations are differences of the steady clock: a step of the wall clock during a test must not distort
+// them.
+class SshClient::SshClientImpl
+{
+public:
+    SshClientImpl(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategy> dnsResolutionStrategy,
+                  std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> linuxNetworkingWrapper,
+                  const std::shared_ptr<ISshTestResultFactory>& testResultFactory,
+                  std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
+    ~SshClientImpl();
+    SshClientImpl(const SshClientImpl&) = delete;
+    SshClientImpl& operator=(const SshClientImpl&) = delete;
+
+    int64_t Connect(const std::string& hostName, uint16_t port,
+                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
+    int64_t AuthenticateUser(const std::string& username, const std::string& password, int64_t budgetMs);
+    int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs);
+    std::unique_ptr<SshTestResult> GetResults();
+    void SetLoggingHints(bool debug, bool unsecured);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+
+    void ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
+                                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
+    QelLibrary::Networking::SocketHandle CreateTcpConnection(const addrinfo* node, int64_t timeoutMs);
+    void WaitForTcpConnection(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
+    Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
+
+    Libssh2ChannelPtr CreateChannelAndWriteCommands(const std::string& commands, int64_t timeoutMs);
+    void WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands, TimePoint deadline);
+    void ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs, uint64_t maxBytes);
+    bool ReadStandardOutput(LIBSSH2_CHANNEL* channel, int64_t leftMs, uint64_t maxBytes);
+    bool DrainStandardError(LIBSSH2_CHANNEL* channel, int64_t leftMs);
+    void WaitForServerData(int64_t timeoutMs);
+    void WaitForChannelClose(LIBSSH2_CHANNEL* channel, int64_t leftMs);
+    void FinishReading(LIBSSH2_CHANNEL* channel);
+    void RecordCommandExecutionFailure(const std::string& errorKey, const std::string& details);
+
+    void RecordTimeout(const std::string& details);
+    void RecordError(const std::string& errorKey, const std::string& details);
+    void Log(QelLibrary::QelLogger::LogLevelEnum level, std::string_view message) const;
+
+    static void OnBannerReceived(LIBSSH2_SESSION* session, int status, void* context);
+    static void OnKeyExchanged(LIBSSH2_SESSION* session, int status, void* context);
+    static void OnTrace(LIBSSH2_SESSION* session, void* context, const char* text, size_t length);
+
+    // libssh2 must stay initialised until the session below is freed, so it is declared first.
+    Libssh2Library m_libssh2;
+    std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategy> m_dnsResolutionStrategy;
+    std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> m_linuxNetworkingWrapper;
+    std::unique_ptr<SshTestResult> m_result;
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
+    // The session says goodbye over the socket, so it is declared after it and goes first.
+    std::optional<QelLibrary::Networking::SocketHandle> m_socket;
+    Libssh2SessionPtr m_session;
+    int m_traceMask = 0;
+    std::vector<char> m_readBuffer;
+
+    TimePoint m_nameResolutionStart;
+    TimePoint m_connectionStart;
+    TimePoint m_connectionEnd;
+    TimePoint m_bannerEnd;
+    TimePoint m_keyExchangeEnd;
+    TimePoint m_serviceRequestEnd;
+    TimePoint m_authenticationEnd;
+    TimePoint m_commandExecutionEnd;
+    bool m_bannerReceived = false;
+    bool m_keyExchangeSucceeded = false;
+
+    std::string m_commandOutput;
+    uint64_t m_commandOutputBytes = 0;
+    uint64_t m_commandErrorBytes = 0;
+    int m_exitStatus = 0;
+};
+}  // namespace Ssh

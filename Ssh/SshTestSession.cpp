@@ -1,0 +1,152 @@
+#include "Ssh/SshTestSession.h"
+
+#include <unordered_set>
+
+#include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelLogger/StringFormat.h"
+#include "QelLibrary/Serialization/XJsonError.h"
+#include "Ssh/XSshClientError.h"
+
+namespace Ssh
+{
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelLogger::LogLevelEnum;
+using QelLibrary::QelLogger::StringFormat;
+
+SshTestSession::SshTestSession(
+    std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
+    std::unique_ptr<ISshTestResultSerializer> resultSerializer,
+    std::shared_ptr<QelLibrary::IoHandler::IStreamOutputHandler> stdoutOutputHandler,
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
+    : m_policyFactory(std::move(policyFactory)),
+      m_sshClient(std::move(sshClient)),
+      m_resultSerializer(std::move(resultSerializer)),
+      m_stdoutOutputHandler(std::move(stdoutOutputHandler)),
+      m_logger(std::move(logger))
+{
+    if (!m_policyFactory)
+    {
+        throw XBrokenInvariantsError("Policy factory cannot be null.");
+    }
+    if (!m_sshClient)
+    {
+        throw XBrokenInvariantsError("SSH client cannot be null.");
+    }
+    if (!m_resultSerializer)
+    {
+        throw XBrokenInvariantsError("Result serializer cannot be null.");
+    }
+    if (!m_stdoutOutputHandler)
+    {
+        throw XBrokenInvariantsError("Stdout output handler cannot be null.");
+    }
+    if (!m_logger)
+    {
+        throw XBrokenInvariantsError("Logger cannot be null.");
+    }
+}
+
+int64_t SshTestSession::TestBudgetMs(int64_t testTimeoutSeconds)
+{
+    constexpr int64_t kLargestBudgetMs = QelLibrary::QelDomain::Milliseconds::kMaxValue;
+    if (testTimeoutSeconds <= 0)
+    {
+        return testTimeoutSeconds == 0 ? kLargestBudgetMs : 0;
+    }
+    return testTimeoutSeconds > kLargestBudgetMs / 1000 ? kLargestBudgetMs : testTimeoutSeconds * 1000;
+}
+
+int SshTestSession::ExecuteTest(int argc, const char* const* argv)
+{
+    std::unique_ptr<SshTestSessionPolicy> policy;
+    try
+    {
+        const std::string help = m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy);
+        if (!help.empty())
+        {
+            m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", help));
+            return 0;
+        }
+        ConfigureLogger(*policy);
+        RunPhases(*policy);
+    }
+    catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("Invalid test input: {}", error.what()));
+        return 1;
+    }
+    catch (const XSshClientError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", error.what()));
+    }
+    catch (const XBrokenInvariantsError& error)
+    {
+        if (!policy)
+        {
+            // Without a policy there is no test identifier for a result document.
+            m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+            return 1;
+        }
+        m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", error.what()));
+    }
+    return WriteResult(*policy);
+}
+
+void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
+{
+    m_logger->SetLoggerId(policy.GetTestId());
+    m_logger->SetLogLevelCutoff(policy.IsDebugModeEnabled() ? LogLevelEnum::Debug : LogLevelEnum::Info);
+    m_logger->SetSanitizationHints(
+        std::unordered_set<std::string>{policy.GetUsername().Get(), policy.GetPassword().Get()});
+    m_logger->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy.ToString()));
+}
+
+void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
+{
+    m_sshClient->SetLoggingHints(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
+    const AddressFamilyEnum family =
+        policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
+    const int64_t budgetMs = TestBudgetMs(policy.GetTestTimeout());
+    if (budgetMs <= 0)
+    {
+        return;
+    }
+    int64_t leftMs = m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, budgetMs);
+    if (leftMs <= 0)
+    {
+        return;
+    }
+    leftMs = m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), leftMs);
+    // Called even without time left: the client records a budget used up before commands that were due.
+    m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), leftMs);
+}
+
+int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
+{
+    try
+    {
+        const std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
+        if (!result)
+        {
+            m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
+            return 1;
+        }
+        result->SetTestId(policy.GetTestId());
+        m_stdoutOutputHandler->WriteOutput(m_resultSerializer->SerializeToJson(*result));
+        return 0;
+    }
+    catch (const QelLibrary::Serialization::XJsonError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+    }
+    catch (const QelLibrary::IoHandler::XInputOutputError& error)
+    {
+        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+    }
+    return 1;
+}
+}  // namespace Ssh

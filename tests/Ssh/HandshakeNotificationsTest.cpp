@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <libssh2.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Ssh/HandshakeNotifications.h"
+#include "Ssh/Libssh2Deleter.h"
+#include "Ssh/Libssh2Library.h"
+
+namespace
+{
+struct Notification
+{
+    std::string phase;
+    int status;
+    LIBSSH2_SESSION* session;
+};
+
+struct Recorder
+{
+    std::vector<Notification> notifications;
+
+    static void OnBanner(LIBSSH2_SESSION* session, int status, void* context)
+    {
+        static_cast<Recorder*>(context)->notifications.push_back({"banner", status, session});
+    }
+    static void OnKeyExchange(LIBSSH2_SESSION* session, int status, void* context)
+    {
+        static_cast<Recorder*>(context)->notifications.push_back({"key-exchange", status, session});
+    }
+};
+
+void IgnoreNotification(LIBSSH2_SESSION*, int, void*) {}
+
+enum class PeerEnd
+{
+    Close,
+    StaySilent,
+};
+
+// Plays the server's side of a socket pair: waits for the client's identification line, writes the script,
+// then either closes or keeps the connection open without a word until the client is done.
+class ScriptedPeer
+{
+public:
+    ScriptedPeer(std::string script, PeerEnd end) : m_script(std::move(script)), m_end(end)
+    {
+        int descriptors[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, descriptors) != 0)
+        {
+            throw std::runtime_error("socketpair failed");
+        }
+        m_clientSide = descriptors[0];
+        m_peerSide = descriptors[1];
+        m_thread = std::thread([this] { Play(); });
+    }
+
+    ~ScriptedPeer()
+    {
+        ::shutdown(m_clientSide, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_clientSide);
+        ::close(m_peerSide);
+    }
+
+    int ClientSide() const { return m_clientSide; }
+
+private:
+    void Play()
+    {
+        // Like a server, it answers once the client's identification line is in.
+        char byte = 0;
+        while (byte != '\n' && ::read(m_peerSide, &byte, 1) == 1)
+        {
+        }
+        if (!m_script.empty() && ::write(m_peerSide, m_script.data(), m_script.size()) < 0)
+        {
+            return;
+        }
+        if (m_end == PeerEnd::Close)
+        {
+            ::shutdown(m_peerSide, SHUT_RDWR);
+        }
+        char buffer[4096];
+        while (::read(m_peerSide, buffer, sizeof(buffer)) > 0)
+        {
+        }
+    }
+
+    std::string m_script;
+    PeerEnd m_end;
+    int m_clientSide = -1;
+    int m_peerSide = -1;
+    std::thread m_thread;
+};
+
+class HandshakeNotificationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Ssh::register_banner_received_handler(&Recorder::OnBanner, &m_recorder);
+        Ssh::register_key_exchanged_handler(&Recorder::OnKeyExchange, &m_recorder);
+    }
+
+    void TearDown() override
+    {
+        // The recorder dies with the fixture; later handshakes on this thread must not reach it.
+        Ssh::register_banner_received_handler(&IgnoreNotification, nullptr);
+        Ssh::register_key_exchanged_handler(&IgnoreNotification, nullptr);
+    }
+
+    int Handshake(const ScriptedPeer& peer, long timeoutMs = 2000)
+    {
+        m_session.reset(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr));
+        libssh2_session_set_blocking(m_session.get(), 1);
+        libssh2_session_set_timeout(m_session.get(), timeoutMs);
+        return Ssh::libssh2_session_handshake_notifying(m_session.get(), peer.ClientSide());
+    }
+
+    Ssh::Libssh2Library m_library;
+    Recorder m_recorder;
+    Ssh::Libssh2SessionPtr m_session;
+};
+}  // namespace
+
+TEST_F(HandshakeNotificationsTest, ConnectionClosedBeforeTheBannerIsABannerFailure)
+{
+    ScriptedPeer peer("", PeerEnd::Close);
+    const int result = Handshake(peer);
+    EXPECT_EQ(result, LIBSSH2_ERROR_SOCKET_DISCONNECT);
+    ASSERT_EQ(m_recorder.notifications.size(), 1u);
+    EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
+    EXPECT_EQ(m_recorder.notifications[0].status, result);
+    EXPECT_EQ(m_recorder.notifications[0].session, m_session.get());
+}
+
+TEST_F(HandshakeNotificationsTest, BannerThenCloseReportsBannerThenFailedKeyExchange)
+{
+    ScriptedPeer peer("Please wait\r\nSSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
+    const int result = Handshake(peer);
+    ASSERT_LT(result, 0);
+    EXPECT_NE(result, LIBSSH2_ERROR_TIMEOUT);
+    ASSERT_EQ(m_recorder.notifications.size(), 2u);
+    EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
+    EXPECT_EQ(m_recorder.notifications[0].status, 0);
+    EXPECT_EQ(m_recorder.notifications[1].phase, "key-exchange");
+    EXPECT_EQ(m_recorder.notifications[1].status, result);
+}
+
+TEST_F(HandshakeNotificationsTest, TimeoutsAreLeftToTheHandshakeResult)
+{
+    {
+        ScriptedPeer silent("", PeerEnd::StaySilent);
+        EXPECT_EQ(Handshake(silent, 100), LIBSSH2_ERROR_TIMEOUT);
+        EXPECT_TRUE(m_recorder.notifications.empty());
+    }
+    {
+        ScriptedPeer bannerOnly("SSH-2.0-ScriptedPeer\r\n", PeerEnd::StaySilent);
+        EXPECT_EQ(Handshake(bannerOnly, 100), LIBSSH2_ERROR_TIMEOUT);
+        ASSERT_EQ(m_recorder.notifications.size(), 1u);
+        EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
+        EXPECT_EQ(m_recorder.notifications[0].status, 0);
+    }
+}
+
+TEST_F(HandshakeNotificationsTest, NullHandlerKeepsTheRegistration)
+{
+    Ssh::register_banner_received_handler(nullptr, nullptr);
+    ScriptedPeer peer("SSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
+    Handshake(peer);
+    ASSERT_FALSE(m_recorder.notifications.empty());
+    EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
+}
+
+TEST_F(HandshakeNotificationsTest, SessionGetsItsOwnSocketFunctionsBackAfterTheHandshake)
+{
+    ScriptedPeer peer("SSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
+    Handshake(peer);
+    void* ownReceive = libssh2_session_callback_set(m_session.get(), LIBSSH2_CALLBACK_RECV, nullptr);
+    libssh2_session_callback_set(m_session.get(), LIBSSH2_CALLBACK_RECV, ownReceive);
+    LIBSSH2_SESSION* fresh = libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
+    void* defaultReceive = libssh2_session_callback_set(fresh, LIBSSH2_CALLBACK_RECV, nullptr);
+    libssh2_session_callback_set(fresh, LIBSSH2_CALLBACK_RECV, defaultReceive);
+    libssh2_session_free(fresh);
+    EXPECT_EQ(ownReceive, defaultReceive);
+    EXPECT_EQ(*libssh2_session_abstract(m_session.get()), nullptr);
+}

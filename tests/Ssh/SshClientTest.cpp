@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "QelLibrary/Networking/Ipv6ToIpv4FallbackDnsResolutionStrategy.h"
+#include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
+#include "QelLibrary/Networking/XNameResolutionError.h"
+#include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelLogger/ILogger.h"
+#include "Ssh/SshClient.h"
+#include "Ssh/SshTestErrorKeys.h"
+#include "Ssh/SshTestResultFactory.h"
+#include "Ssh/XLibssh2Error.h"
+#include "TestSupport/ThrowsWithMessage.h"
+
+using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::Networking::AddressInfoList;
+using QelLibrary::QelLogger::LogLevelEnum;
+using Ssh::SshClient;
+using Ssh::SshTestErrorKeys;
+using Ssh::XLibssh2Error;
+using Ssh::XSshClientError;
+using TestSupport::ThrowsWithMessage;
+namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
+
+namespace
+{
+class SilentLogger : public QelLibrary::QelLogger::ILogger
+{
+public:
+    void WriteLog(LogLevelEnum, std::string_view message) override { lines.emplace_back(message); }
+    void WriteSanitizedLog(LogLevelEnum, std::string_view message) override { lines.emplace_back(message); }
+    void SetSanitizationHints(const std::unordered_set<std::string>&) override {}
+    void SetLogLevelCutoff(LogLevelEnum) override {}
+    LogLevelEnum GetLogLevelCutoff() const override { return LogLevelEnum::Debug; }
+    void SetLoggerId(std::string_view) override {}
+    const std::string& GetLoggerId() const override { return m_id; }
+
+    std::vector<std::string> lines;
+
+private:
+    std::string m_id;
+};
+
+// Resolves through the real strategy, after an optional delay, or fails like an unknown name.
+class ScriptedResolution : public QelLibrary::Networking::IDnsResolutionStrategy
+{
+public:
+    explicit ScriptedResolution(std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> wrapper)
+        : m_real(std::move(wrapper))
+    {
+    }
+
+    AddressInfoList Resolve(const std::string& hostname, const std::string& service,
+                            AddressFamilyEnum family) override
+    {
+        return Resolve(hostname, service, family, QelLibrary::Networking::SocketType::Stream);
+    }
+    AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family,
+                            QelLibrary::Networking::SocketType type) override
+    {
+        std::this_thread::sleep_for(delay);
+        if (!failure.empty())
+        {
+            throw QelLibrary::Networking::XNameResolutionError(failure);
+        }
+        return m_real.Resolve(hostname, service, family, type);
+    }
+
+    std::chrono::milliseconds delay{0};
+    std::string failure;
+
+private:
+    QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy m_real;
+};
+
+// A loopback TCP endpoint playing a broken server.
+class LoopbackPeer
+{
+public:
+    enum class Behaviour
+    {
+        Closed,          // nothing listens on the port
+        Silent,          // the connection is accepted by the kernel, never a byte comes
+        BannerThenClose  // an identification line, then the connection ends
+    };
+
+    explicit LoopbackPeer(Behaviour behaviour)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::listen(m_listener, 4) != 0)
+        {
+            throw std::runtime_error("cannot listen on loopback");
+        }
+        m_port = ntohs(address.sin_port);
+        if (behaviour == Behaviour::Closed)
+        {
+            ::close(m_listener);
+            m_listener = -1;
+        }
+        else if (behaviour == Behaviour::BannerThenClose)
+        {
+            m_thread = std::thread(
+                [this]
+                {
+                    const int connection = ::accept(m_listener, nullptr, nullptr);
+                    // Answers once the client's identification line is in, as a server would.
+                    char byte = 0;
+                    while (byte != '\n' && ::recv(connection, &byte, 1, 0) == 1)
+                    {
+                    }
+                    const char banner[] = "SSH-2.0-LoopbackPeer\r\n";
+                    [[maybe_unused]] const ssize_t sent = ::send(connection, banner, sizeof(banner) - 1, 0);
+                    ::close(connection);
+                });
+        }
+    }
+
+    ~LoopbackPeer()
+    {
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
+        if (m_listener >= 0)
+        {
+            ::close(m_listener);
+        }
+    }
+
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+class SshClientTest : public ::testing::Test
+{
+protected:
+    SshClientTest()
+        : m_resolution(std::make_shared<ScriptedResolution>(m_wrapper)),
+          m_client(m_resolution, m_wrapper, std::make_shared<Ssh::SshTestResultFactory>(), m_logger)
+    {
+    }
+
+    // Connect must fail with an exception of type X; the result is taken from the client.
+    template <typename X>
+    std::unique_ptr<Ssh::SshTestResult> ConnectExpectingFailure(uint16_t port, int64_t budgetMs,
+                                                                std::string& message)
+    {
+        try
+        {
+            m_client.Connect("127.0.0.1", port, AddressFamilyEnum::Ipv4, budgetMs);
+            ADD_FAILURE() << "Connect succeeded";
+        }
+        catch (const X& error)
+        {
+            message = error.what();
+        }
+        return m_client.GetResults();
+    }
+
+    std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> m_wrapper =
+        std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
+    std::shared_ptr<ScriptedResolution> m_resolution;
+    std::shared_ptr<SilentLogger> m_logger = std::make_shared<SilentLogger>();
+    SshClient m_client;
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+}  // namespace
+
+TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
+{
+    LoopbackPeer peer(LoopbackPeer::Behaviour::Closed);
+    std::string message;
+    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 5000, message);
+    EXPECT_EQ(result->GetError(), CommonTestErrors::UnknownConnectFailureError);
+    EXPECT_EQ(result->GetErrorDetails(),
+              "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
+    EXPECT_EQ(message, "SshClient TCP connection error - " + result->GetErrorDetails());
+    EXPECT_EQ(result->GetHostName(), "127.0.0.1");
+    EXPECT_EQ(result->GetPortNumber(), peer.Port());
+    EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
+    EXPECT_TRUE(result->GetDnsDuration());
+    EXPECT_TRUE(result->GetConnectDuration());
+    EXPECT_FALSE(result->GetBannerExchangeDuration());
+}
+
+TEST_F(SshClientTest, ServerThatNeverSendsItsBannerRunsIntoTheHandshakeTimeout)
+{
+    LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
+    std::string message;
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 300, message);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
+    EXPECT_EQ(result->GetErrorDetails(), "A timeout occurred. Reason: SSH handshake timed out.");
+    EXPECT_EQ(message, "SshClient connect timeout - A timeout occurred. Reason: SSH handshake timed out.");
+    EXPECT_TRUE(result->GetConnectDuration());
+    EXPECT_FALSE(result->GetBannerExchangeDuration());
+    EXPECT_FALSE(result->GetKeyExchangeDuration());
+}
+
+TEST_F(SshClientTest, BannerThenCloseIsAHandshakeFailureInTheKeyExchange)
+{
+    LoopbackPeer peer(LoopbackPeer::Behaviour::BannerThenClose);
+    std::string message;
+    const auto result = ConnectExpectingFailure<XLibssh2Error>(peer.Port(), 5000, message);
+    EXPECT_EQ(result->GetError(), SshTestErrorKeys::HandshakeFailureError);
+    EXPECT_EQ(result->GetErrorDetails(), message);
+    EXPECT_TRUE(StartsWith(message, "Ssh handshake failure. Error : ")) << message;
+    EXPECT_TRUE(result->GetBannerExchangeDuration());
+    EXPECT_TRUE(result->GetKeyExchangeDuration());
+    EXPECT_FALSE(result->GetServiceRequestExchangeDuration());
+}
+
+TEST_F(SshClientTest, UnresolvableNameRecordsTheResolverMessage)
+{
+    m_resolution->failure =
+        "Failed to resolve hostname: nowhere.qel.test. getaddrinfo() returned: Name or service not known";
+    std::string message;
+    try
+    {
+        m_client.Connect("nowhere.qel.test", 22, AddressFamilyEnum::Ipv4, 5000);
+    }
+    catch (const XSshClientError& error)
+    {
+        message = error.what();
+    }
+    const auto result = m_client.GetResults();
+    EXPECT_EQ(message, "SshClient DNS error - " + m_resolution->failure);
+    EXPECT_EQ(result->GetError(), CommonTestErrors::DnsResolutionError);
+    EXPECT_EQ(result->GetErrorDetails(), m_resolution->failure);
+    EXPECT_TRUE(result->GetDnsDuration());
+    EXPECT_FALSE(result->GetConnectDuration());
+    EXPECT_TRUE(result->GetHostAddress().empty());
+}
+
+TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
+{
+    LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
+    m_resolution->delay = std::chrono::milliseconds(5);
+    std::string message;
+    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 2, message);
+    EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
+    EXPECT_EQ(
+        result->GetErrorDetails(),
+        "A timeout occurred. Reason: Name resolution used up the time budget; the TCP connection was not "
+        "attempted.");
+    EXPECT_TRUE(result->GetDnsDuration());
+    EXPECT_FALSE(result->GetConnectDuration());
+}
+
+TEST_F(SshClientTest, PhasesRefuseMisuseWithoutRecordingAnything)
+{
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 0); },
+        "Invalid timeout provided to Connect: 0"));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 2147483648); },
+        "Invalid timeout provided to Connect: 2147483648"));
+    EXPECT_TRUE(ThrowsWithMessage<XLibssh2Error>(
+        [&] { m_client.AuthenticateUser("user", "password", 1000); },
+        "User cannot be authenticated before creating a session. Error : Bad usage (-39)."));
+    EXPECT_TRUE(ThrowsWithMessage<XLibssh2Error>(
+        [&] { m_client.ExecuteCommands("true", 10, 1000); },
+        "Cannot execute commands before establishing a session. Error : Unable to allocate memory (-6)."));
+    const auto result = m_client.GetResults();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->GetError().empty());
+    EXPECT_TRUE(result->GetHostName().empty());
+    EXPECT_FALSE(m_client.GetResults());
+}
+
+TEST(SshClientConstructionTest, NamesTheMissingCollaborator)
+{
+    auto wrapper = std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
+    auto strategy =
+        std::make_shared<QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper);
+    auto results = std::make_shared<Ssh::SshTestResultFactory>();
+    auto logger = std::make_shared<SilentLogger>();
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(nullptr, wrapper, results, logger); }, "dnsResolutionStrategy cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, nullptr, results, logger); }, "linuxNetworkingWrapper cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, wrapper, results, nullptr); }, "Logger cannot be null."));
+    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { SshClient(strategy, wrapper, nullptr, logger); }, "testResultFactory cannot be null."));
+}
