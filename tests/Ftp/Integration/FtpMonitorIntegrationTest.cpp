@@ -567,6 +567,7 @@ TEST_F(FtpMonitorFakeServerTest, ReplyCodesChooseTheErrorKey)
     };
     const std::vector<Case> cases = {
         {"PASS=530", {"-G"}, FtpTestErrorKeys::CommandFailureAuthenticationError, "530"},
+        {"USER=421", {"-G"}, CommonTestErrors::UnknownConnectFailureError, "421"},
         {"STOR=452", {"-U"}, FtpTestErrorKeys::StorageAllocationExceededError, "452"},
         {"STOR=552", {"-U"}, FtpTestErrorKeys::StorageAllocationExceededError, "552"},
         {"STOR=550", {"-U"}, FtpTestErrorKeys::UploadAccessDeniedOrFileUnavailableError, "550"},
