@@ -62,8 +62,13 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
 {
     m_logger->WriteLog(LogLevelEnum::Info, "Starting FTP test execution.");
     const int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
-    int64_t remaining = budget;
     const auto start = std::chrono::steady_clock::now();
+    const auto remainingBudget = [budget, start]()
+    {
+        return budget -
+               std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count();
+    };
 
     for (size_t index = 0; index < kOperationOrder.size(); ++index)
     {
@@ -91,6 +96,13 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
             throw QelLibrary::XInvalidOperationError("FtpTestClient: command creation failed for operation " +
                                                      name);
         }
+        // The connection step ran inside the first Create: its time is not available to the operation.
+        const int64_t remaining = remainingBudget();
+        if (remaining <= 0)
+        {
+            StopForUsedUpBudget(name, budget, &operation, result);
+            break;
+        }
         m_logger->WriteLog(LogLevelEnum::Info, StringFormat("Executing operation {}.", name));
         command->Execute(policy, Milliseconds(remaining), result);
         if (result.HasError())
@@ -101,29 +113,30 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
                              result.GetError(), result.GetErrorDetails()));
             break;
         }
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count();
-        remaining = budget - elapsed;
-        if (remaining <= 0)
+        if (remainingBudget() <= 0)
         {
-            m_logger->WriteLog(
-                LogLevelEnum::Error,
-                StringFormat("Stopping operation chain at operation {} due to exceeding total test "
-                             "timeout of {} ms.",
-                             name, budget));
-            // A requested operation that never ran must not let the test pass as a success.
-            if (const FtpTestOperation* skipped = NextRequested(policy, index))
-            {
-                result.SetError(QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
-                result.AppendErrorDetails(
-                    StringFormat("Operation {} was not run: the total test timeout of {} ms "
-                                 "was used up.",
-                                 FtpTestEnumToString(*skipped), budget));
-            }
+            StopForUsedUpBudget(name, budget, NextRequested(policy, index), result);
             break;
         }
     }
     m_logger->WriteLog(LogLevelEnum::Info, "Test execution completed.");
+}
+
+void FtpTestClient::StopForUsedUpBudget(const std::string& operationName, int64_t budget,
+                                        const FtpTestOperation* notRun, FtpTestResult& result) const
+{
+    m_logger->WriteLog(LogLevelEnum::Error,
+                       StringFormat("Stopping operation chain at operation {} due to exceeding total test "
+                                    "timeout of {} ms.",
+                                    operationName, budget));
+    // A requested operation that never ran must not let the test pass as a success.
+    if (notRun != nullptr)
+    {
+        result.SetError(QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
+        result.AppendErrorDetails(
+            StringFormat("Operation {} was not run: the total test timeout of {} ms "
+                         "was used up.",
+                         FtpTestEnumToString(*notRun), budget));
+    }
 }
 }  // namespace Ftp::Clients

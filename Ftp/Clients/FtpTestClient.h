@@ -19,6 +19,11 @@ public:
     void ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result) override;
 
 private:
+    // Ends the chain when the test timeout is used up; `notRun` is the requested operation left undone, if
+    // any.
+    void StopForUsedUpBudget(const std::string& operationName, int64_t budget, const FtpTestOperation* notRun,
+                             FtpTestResult& result) const;
+
     std::shared_ptr<IFtpTestCommandFactory> m_commandFactory;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
 };

@@ -18,6 +18,9 @@ struct Failure
 
     bool IsFtpFamily() const { return protocol == FtpTestProtocol::FTP || protocol == FtpTestProtocol::FTPS; }
     bool HasFtpReply(long value) const { return IsFtpFamily() && reply == value; }
+    // libcurl reports a 421 reply (service not available, the server closes the connection) as timed out,
+    // at once: the server refused, no time limit was reached.
+    bool IsTimeout() const { return code == CURLE_OPERATION_TIMEDOUT && !HasFtpReply(421); }
     bool IsOneOf(std::initializer_list<CURLcode> codes) const
     {
         for (const CURLcode candidate : codes)
@@ -33,7 +36,7 @@ struct Failure
 
 const std::string& ClassifyConnect(const Failure& failure)
 {
-    if (failure.code == CURLE_OPERATION_TIMEDOUT)
+    if (failure.IsTimeout())
     {
         return CommonTestErrors::ConnectTimeoutError;
     }
@@ -56,7 +59,7 @@ const std::string& ClassifyConnect(const Failure& failure)
 
 const std::string& ClassifyUpload(const Failure& failure)
 {
-    if (failure.code == CURLE_OPERATION_TIMEDOUT)
+    if (failure.IsTimeout())
     {
         return FtpTestErrorKeys::UploadTimeoutError;
     }
@@ -81,7 +84,7 @@ const std::string& ClassifyUpload(const Failure& failure)
 
 const std::string& ClassifyFileSize(const Failure& failure)
 {
-    if (failure.code == CURLE_OPERATION_TIMEDOUT)
+    if (failure.IsTimeout())
     {
         return FtpTestErrorKeys::FilesSizeTimeoutError;
     }
@@ -106,7 +109,7 @@ const std::string& ClassifyDownload(const Failure& failure)
     {
         return FtpTestErrorKeys::DownloadConnectionFailureError;
     }
-    if (failure.code == CURLE_OPERATION_TIMEDOUT)
+    if (failure.IsTimeout())
     {
         return FtpTestErrorKeys::DownloadTimeoutError;
     }
@@ -135,7 +138,7 @@ const std::string& ClassifyDelete(const Failure& failure)
     {
         return FtpTestErrorKeys::DeleteFileUnavailableError;
     }
-    if (failure.code == CURLE_OPERATION_TIMEDOUT)
+    if (failure.IsTimeout())
     {
         return FtpTestErrorKeys::DeleteTimeoutError;
     }

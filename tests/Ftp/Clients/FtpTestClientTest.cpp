@@ -48,6 +48,10 @@ public:
     void Create(FtpTestOperation operation, const FtpTestSessionPolicy&, FtpTestResult& result,
                 std::unique_ptr<Ftp::IFtpTestCommand>& command) override
     {
+        if (created.empty())
+        {
+            std::this_thread::sleep_for(connectBusy);
+        }
         created.push_back(operation);
         if (failConnect)
         {
@@ -68,6 +72,7 @@ public:
     std::vector<Call> executed;
     bool failConnect = false;
     bool produceNothing = false;
+    std::chrono::milliseconds connectBusy{0};  // time the connection step (the first Create) takes
 
 private:
     class Command : public Ftp::IFtpTestCommand
@@ -128,7 +133,7 @@ bool Logged(const RecordingLogger& logger, const std::string& message)
 }
 }  // namespace
 
-TEST(FtpTestClientTest, RunsRequestedOperationsInTheFixedOrderAndGivesTheFirstTheWholeBudget)
+TEST(FtpTestClientTest, RunsRequestedOperationsInTheFixedOrderWithinTheBudget)
 {
     Fixture f;
     const auto policy =
@@ -139,8 +144,9 @@ TEST(FtpTestClientTest, RunsRequestedOperationsInTheFixedOrderAndGivesTheFirstTh
     EXPECT_EQ(f.factory->executed[0].operation, FtpTestOperation::Upload);
     EXPECT_EQ(f.factory->executed[1].operation, FtpTestOperation::Download);
     EXPECT_EQ(f.factory->executed[2].operation, FtpTestOperation::Delete);
-    EXPECT_EQ(f.factory->executed[0].timeoutMs, 30000);
-    EXPECT_LE(f.factory->executed[1].timeoutMs, 30000);
+    EXPECT_LE(f.factory->executed[0].timeoutMs, 30000);
+    EXPECT_GT(f.factory->executed[0].timeoutMs, 29000);
+    EXPECT_LE(f.factory->executed[1].timeoutMs, f.factory->executed[0].timeoutMs);
     EXPECT_GT(f.factory->executed[1].timeoutMs, 0);
     EXPECT_FALSE(f.result.HasError());
     EXPECT_EQ(f.logger->Messages(),
@@ -196,6 +202,32 @@ TEST(FtpTestClientTest, UsedUpBudgetWithARequestedOperationLeftIsAFailure)
     EXPECT_TRUE(Logged(*f.logger,
                        "Stopping operation chain at operation Upload due to exceeding total test timeout "
                        "of 1000 ms."));
+    EXPECT_EQ(f.logger->entries.back().message, "Test execution completed.");
+}
+
+// The test timeout bounds the whole run: what the connection step used is not available to the operations.
+TEST(FtpTestClientTest, ConnectionTimeIsDeductedFromTheFirstOperation)
+{
+    Fixture f;
+    f.factory->connectBusy = std::chrono::milliseconds(400);
+    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Upload}, 1), f.result);
+
+    ASSERT_EQ(f.factory->executed.size(), 1u);
+    EXPECT_LE(f.factory->executed[0].timeoutMs, 600);
+    EXPECT_GT(f.factory->executed[0].timeoutMs, 0);
+    EXPECT_FALSE(f.result.HasError());
+}
+
+TEST(FtpTestClientTest, ConnectionStepThatUsedUpTheBudgetRunsNoOperation)
+{
+    Fixture f;
+    f.factory->connectBusy = std::chrono::milliseconds(1050);
+    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Download, FtpTestOperation::Delete}, 1), f.result);
+
+    EXPECT_TRUE(f.factory->executed.empty());
+    EXPECT_EQ(f.result.GetError(), QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
+    EXPECT_EQ(f.result.GetErrorDetails(),
+              "Operation Download was not run: the total test timeout of 1000 ms was used up.");
     EXPECT_EQ(f.logger->entries.back().message, "Test execution completed.");
 }
 

@@ -101,6 +101,15 @@ const std::vector<Row>& Rows()
         {Op::Delete, SFTP, 55, 0, FtpTestErrorKeys::DeleteConnectionFailureError},
         {Op::Delete, FTPS, 56, 0, FtpTestErrorKeys::DeleteConnectionFailureError},
         {Op::Delete, FTP, 6, 0, FtpTestErrorKeys::DeleteFailureError},
+        // libcurl reports a 421 reply (service not available, closing) as timed out: the server refused,
+        // no time limit was reached; over SFTP there is no FTP reply, so 28 stays a timeout
+        {Op::Connect, FTP, 28, 421, CommonTestErrors::UnknownConnectFailureError},
+        {Op::Connect, FTPS, 28, 421, CommonTestErrors::UnknownConnectFailureError},
+        {Op::Connect, SFTP, 28, 421, CommonTestErrors::ConnectTimeoutError},
+        {Op::Upload, FTP, 28, 421, FtpTestErrorKeys::UploadFailureError},
+        {Op::FileSize, FTPS, 28, 421, FtpTestErrorKeys::FileSizeFailureError},
+        {Op::Download, FTP, 28, 421, FtpTestErrorKeys::DownloadFailureError},
+        {Op::Delete, FTP, 28, 421, FtpTestErrorKeys::DeleteFailureError},
     };
     return rows;
 }

@@ -104,8 +104,10 @@ protected:
 
     static MonitorRun Run(const std::vector<std::string>& argv, ProcessOptions options = {})
     {
+        // Full stacks, so that the suppression can name the library the leak comes from (see the file).
         options.environment["LSAN_OPTIONS"] =
-            "suppressions=" + TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
+            "fast_unwind_on_malloc=0:suppressions=" +
+            TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
         MonitorRun run;
         const auto start = std::chrono::steady_clock::now();
         run.process = TestSupport::RunProcess(argv, options);
@@ -565,6 +567,7 @@ TEST_F(FtpMonitorFakeServerTest, ReplyCodesChooseTheErrorKey)
     };
     const std::vector<Case> cases = {
         {"PASS=530", {"-G"}, FtpTestErrorKeys::CommandFailureAuthenticationError, "530"},
+        {"USER=421", {"-G"}, CommonTestErrors::UnknownConnectFailureError, "421"},
         {"STOR=452", {"-U"}, FtpTestErrorKeys::StorageAllocationExceededError, "452"},
         {"STOR=552", {"-U"}, FtpTestErrorKeys::StorageAllocationExceededError, "552"},
         {"STOR=550", {"-U"}, FtpTestErrorKeys::UploadAccessDeniedOrFileUnavailableError, "550"},
@@ -663,6 +666,22 @@ TEST_F(FtpMonitorTest, NamesAreResolvedByTheMonitorWithIpv6Fallback)
             EXPECT_FALSE(run.Has(CommonTestResults::ConnectDurationMs)) << c.host;
         }
     }
+}
+
+// The test timeout bounds the whole run: time spent resolving the name is not given again to the transfer.
+TEST_F(FtpMonitorTest, SlowNameResolutionLeavesTheTransferOnlyTheRestOfTheTimeout)
+{
+    const std::string path = UploadPath("slow-dns.bin");
+    const MonitorRun run = Run(
+        TestSupport::WithFakeDns({TestSupport::BuiltProgram("ftp_monitor"), "-n", User(), "-p", Password(),
+                                  "-u", Url("kq-ftp", "slow.qel.test", Env("QEL_FTP_PORT"), path), "-m", "-U",
+                                  "-S", "20000000000", "-t", "2"}));
+    std::remove(path.c_str());
+    ASSERT_EQ(run.process.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.Error(), FtpTestErrorKeys::UploadTimeoutError) << run.Details();
+    EXPECT_GE(run.Number(CommonTestResults::DnsDurationMs), 500) << "the fake answers slow.qel.test late";
+    ExpectConsistentDurations(run);
+    EXPECT_LE(run.Number(CommonTestResults::DurationMs), 2500) << "a 2 s test measured beyond its timeout";
 }
 
 // --- debug trace, secrets, signals and invalid input
