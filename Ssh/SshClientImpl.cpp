@@ -432,6 +432,8 @@ Libssh2ChannelPtr SshClient::SshClientImpl::CreateChannelAndWriteCommands(const 
     {
         throw XLibssh2Error("could not create channel for command execution.", LIBSSH2_ERROR_ALLOC);
     }
+    // Opening the channel may have used part of the budget: the shell request gets only what is left.
+    RestrictSessionTimeoutTo(deadline);
     const int started =
         libssh2_channel_process_startup(channel.get(), kShellRequest, sizeof(kShellRequest) - 1, nullptr, 0);
     if (started < 0)
@@ -440,12 +442,20 @@ Libssh2ChannelPtr SshClient::SshClientImpl::CreateChannelAndWriteCommands(const 
     }
     WriteCommands(channel.get(), commands, deadline);
     Log(LogLevelEnum::Info, "Commands written to shell for execution.");
+    RestrictSessionTimeoutTo(deadline);
     const int eofSent = libssh2_channel_send_eof(channel.get());
     if (eofSent < 0)
     {
         throw XLibssh2Error("Could not send EOF on the channel.", eofSent);
     }
     return channel;
+}
+
+void SshClient::SshClientImpl::RestrictSessionTimeoutTo(TimePoint deadline)
+{
+    // libssh2 reads a timeout of 0 as "wait forever", so a used-up budget still gets the shortest wait.
+    const int64_t leftMs = std::max<int64_t>(1, ElapsedMs(Clock::now(), deadline));
+    libssh2_session_set_timeout(m_session.get(), static_cast<long>(leftMs));
 }
 
 void SshClient::SshClientImpl::WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands,

@@ -53,6 +53,7 @@ private:
     Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
 
     Libssh2ChannelPtr CreateChannelAndWriteCommands(const std::string& commands, int64_t timeoutMs);
+    void RestrictSessionTimeoutTo(TimePoint deadline);
     void WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands, TimePoint deadline);
     void ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs, uint64_t maxBytes);
     bool ReadStandardOutput(LIBSSH2_CHANNEL* channel, int64_t leftMs, uint64_t maxBytes);
