@@ -32,26 +32,11 @@ FtpTestSession::FtpTestSession(
       m_stdoutOutputHandler(std::move(stdoutOutputHandler)),
       m_logger(std::move(logger))
 {
-    if (!m_policyFactory)
-    {
-        throw XBrokenInvariantsError("Policy factory cannot be null.");
-    }
-    if (!m_ftpTestClient)
-    {
-        throw XBrokenInvariantsError("FTP test client cannot be null.");
-    }
-    if (!m_resultSerializer)
-    {
-        throw XBrokenInvariantsError("Result serializer cannot be null.");
-    }
-    if (!m_stdoutOutputHandler)
-    {
-        throw XBrokenInvariantsError("Stdout output handler cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw XBrokenInvariantsError("Logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_policyFactory, "Policy factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_ftpTestClient, "FTP test client cannot be null.");
+    QelLibrary::EnsureNotNull(m_resultSerializer, "Result serializer cannot be null.");
+    QelLibrary::EnsureNotNull(m_stdoutOutputHandler, "Stdout output handler cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
 }
 
 int FtpTestSession::ExecuteTest(int argc, const char* const* argv)

@@ -22,22 +22,10 @@ FtpTestSessionFactory::FtpTestSessionFactory(
       m_outputHandlerFactory(std::move(outputHandlerFactory)),
       m_logger(std::move(logger))
 {
-    if (!m_policyFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Policy factory cannot be null.");
-    }
-    if (!m_jsonWrapperFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Json wrapper factory cannot be null.");
-    }
-    if (!m_outputHandlerFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Stdout output handler factory cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_policyFactory, "Policy factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_jsonWrapperFactory, "Json wrapper factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_outputHandlerFactory, "Stdout output handler factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
 }
 
 void FtpTestSessionFactory::Create(std::unique_ptr<IFtpTestSession>& session)

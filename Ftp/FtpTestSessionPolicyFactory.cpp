@@ -242,22 +242,10 @@ FtpTestSessionPolicyFactory::FtpTestSessionPolicyFactory(
     : m_urlComponentsFactory(std::move(urlComponentsFactory)),
       m_networkingWrapper(std::move(networkingWrapper))
 {
-    if (!optionBuilder)
-    {
-        throw QelLibrary::XBrokenInvariantsError("CommandOptionBuilder cannot be null.");
-    }
-    if (!commandBuilder)
-    {
-        throw QelLibrary::XBrokenInvariantsError("CommandBuilder cannot be null.");
-    }
-    if (!m_urlComponentsFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("UrlComponentsFactory cannot be null.");
-    }
-    if (!m_networkingWrapper)
-    {
-        throw QelLibrary::XBrokenInvariantsError("LinuxNetworkingWrapper cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(optionBuilder, "CommandOptionBuilder cannot be null.");
+    QelLibrary::EnsureNotNull(commandBuilder, "CommandBuilder cannot be null.");
+    QelLibrary::EnsureNotNull(m_urlComponentsFactory, "UrlComponentsFactory cannot be null.");
+    QelLibrary::EnsureNotNull(m_networkingWrapper, "LinuxNetworkingWrapper cannot be null.");
     m_command = BuildFtpQelCommand(*optionBuilder, *commandBuilder);
 }
 

@@ -15,22 +15,11 @@ SshClientFactory::SshClientFactory(
       m_testResultFactory(std::move(testResultFactory)),
       m_logger(std::move(logger))
 {
-    if (!m_dnsResolutionStrategyFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("dnsResolutionStrategy cannot be null.");
-    }
-    if (!m_linuxNetworkingWrapperFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("linuxNetworkingWrapperFactory cannot be null.");
-    }
-    if (!m_testResultFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("testResultFactory cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw QelLibrary::XBrokenInvariantsError("logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_dnsResolutionStrategyFactory, "dnsResolutionStrategy cannot be null.");
+    QelLibrary::EnsureNotNull(m_linuxNetworkingWrapperFactory,
+                              "linuxNetworkingWrapperFactory cannot be null.");
+    QelLibrary::EnsureNotNull(m_testResultFactory, "testResultFactory cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "logger cannot be null.");
 }
 
 void SshClientFactory::Create(std::unique_ptr<ISshClient>& client)

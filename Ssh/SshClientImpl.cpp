@@ -89,22 +89,10 @@ SshClient::SshClientImpl::SshClientImpl(
       m_linuxNetworkingWrapper(std::move(linuxNetworkingWrapper)),
       m_logger(std::move(logger))
 {
-    if (!m_dnsResolutionStrategy)
-    {
-        throw XBrokenInvariantsError("dnsResolutionStrategy cannot be null.");
-    }
-    if (!m_linuxNetworkingWrapper)
-    {
-        throw XBrokenInvariantsError("linuxNetworkingWrapper cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw XBrokenInvariantsError("Logger cannot be null.");
-    }
-    if (!testResultFactory)
-    {
-        throw XBrokenInvariantsError("testResultFactory cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_dnsResolutionStrategy, "dnsResolutionStrategy cannot be null.");
+    QelLibrary::EnsureNotNull(m_linuxNetworkingWrapper, "linuxNetworkingWrapper cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
+    QelLibrary::EnsureNotNull(testResultFactory, "testResultFactory cannot be null.");
     testResultFactory->Create(m_result);
 }
 

@@ -69,10 +69,7 @@ SshTestResultSerializer::SshTestResultSerializer(
     std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> jsonWrapperFactory)
     : m_jsonWrapperFactory(std::move(jsonWrapperFactory))
 {
-    if (!m_jsonWrapperFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Json wrapper factory cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_jsonWrapperFactory, "Json wrapper factory cannot be null.");
 }
 
 std::string SshTestResultSerializer::SerializeToJson(const SshTestResult& result)

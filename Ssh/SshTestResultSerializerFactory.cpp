@@ -9,10 +9,7 @@ SshTestResultSerializerFactory::SshTestResultSerializerFactory(
     std::shared_ptr<QelLibrary::Serialization::IJsonWrapperFactory> jsonWrapperFactory)
     : m_jsonWrapperFactory(std::move(jsonWrapperFactory))
 {
-    if (!m_jsonWrapperFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("Json wrapper factory cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_jsonWrapperFactory, "Json wrapper factory cannot be null.");
 }
 
 void SshTestResultSerializerFactory::Create(std::unique_ptr<ISshTestResultSerializer>& serializer)

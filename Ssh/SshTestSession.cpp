@@ -28,26 +28,11 @@ SshTestSession::SshTestSession(
       m_stdoutOutputHandler(std::move(stdoutOutputHandler)),
       m_logger(std::move(logger))
 {
-    if (!m_policyFactory)
-    {
-        throw XBrokenInvariantsError("Policy factory cannot be null.");
-    }
-    if (!m_sshClient)
-    {
-        throw XBrokenInvariantsError("SSH client cannot be null.");
-    }
-    if (!m_resultSerializer)
-    {
-        throw XBrokenInvariantsError("Result serializer cannot be null.");
-    }
-    if (!m_stdoutOutputHandler)
-    {
-        throw XBrokenInvariantsError("Stdout output handler cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw XBrokenInvariantsError("Logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_policyFactory, "Policy factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_sshClient, "SSH client cannot be null.");
+    QelLibrary::EnsureNotNull(m_resultSerializer, "Result serializer cannot be null.");
+    QelLibrary::EnsureNotNull(m_stdoutOutputHandler, "Stdout output handler cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
 }
 
 int64_t SshTestSession::TestBudgetMs(int64_t testTimeoutSeconds)

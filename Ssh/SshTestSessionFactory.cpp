@@ -21,26 +21,11 @@ SshTestSessionFactory::SshTestSessionFactory(
       m_streamOutputHandlerFactory(std::move(streamOutputHandlerFactory)),
       m_logger(std::move(logger))
 {
-    if (!m_policyFactory)
-    {
-        throw XBrokenInvariantsError("Policy factory cannot be null.");
-    }
-    if (!m_sshClientFactory)
-    {
-        throw XBrokenInvariantsError("SSH client factory cannot be null.");
-    }
-    if (!m_resultSerializerFactory)
-    {
-        throw XBrokenInvariantsError("Result serializer factory cannot be null.");
-    }
-    if (!m_streamOutputHandlerFactory)
-    {
-        throw XBrokenInvariantsError("Stdout output handler factory cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw XBrokenInvariantsError("Logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_policyFactory, "Policy factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_sshClientFactory, "SSH client factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_resultSerializerFactory, "Result serializer factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_streamOutputHandlerFactory, "Stdout output handler factory cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
 }
 
 void SshTestSessionFactory::Create(std::unique_ptr<ISshTestSession>& session)

@@ -83,18 +83,9 @@ SshTestSessionPolicyFactory::SshTestSessionPolicyFactory(
     std::shared_ptr<QelLibrary::Networking::IUrlComponentsFactory> urlComponentsFactory)
     : m_urlComponentsFactory(std::move(urlComponentsFactory))
 {
-    if (!optionBuilder)
-    {
-        throw XBrokenInvariantsError("CommandOptionBuilder cannot be null.");
-    }
-    if (!commandBuilder)
-    {
-        throw XBrokenInvariantsError("CommandBuilder cannot be null.");
-    }
-    if (!m_urlComponentsFactory)
-    {
-        throw XBrokenInvariantsError("UrlComponentsFactory cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(optionBuilder, "CommandOptionBuilder cannot be null.");
+    QelLibrary::EnsureNotNull(commandBuilder, "CommandBuilder cannot be null.");
+    QelLibrary::EnsureNotNull(m_urlComponentsFactory, "UrlComponentsFactory cannot be null.");
     m_command = BuildSshQelCommand(*optionBuilder, *commandBuilder);
 }
 
@@ -186,10 +177,7 @@ void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy) const
     {
         throw XInvalidTestInputError(url + " is not valid. Error: " + error.what());
     }
-    if (!components)
-    {
-        throw XBrokenInvariantsError("UrlComponentsFactory gave no result for the URL.");
-    }
+    QelLibrary::EnsureNotNull(components, "UrlComponentsFactory gave no result for the URL.");
     policy.SetHostName(components->GetHost());
     if (components->GetPortAsNumber() != 0)
     {

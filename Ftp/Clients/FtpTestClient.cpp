@@ -48,14 +48,8 @@ FtpTestClient::FtpTestClient(std::shared_ptr<IFtpTestCommandFactory> commandFact
                              std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
     : m_commandFactory(std::move(commandFactory)), m_logger(std::move(logger))
 {
-    if (!m_commandFactory)
-    {
-        throw QelLibrary::XBrokenInvariantsError("FtpTestClient: commandFactory cannot be null.");
-    }
-    if (!m_logger)
-    {
-        throw QelLibrary::XBrokenInvariantsError("FtpTestClient: logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_commandFactory, "FtpTestClient: commandFactory cannot be null.");
+    QelLibrary::EnsureNotNull(m_logger, "FtpTestClient: logger cannot be null.");
 }
 
 void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result)

@@ -83,10 +83,7 @@ std::string BuildDeleteCommand(FtpTestProtocol protocol, const std::string& abso
 BaseDeleteFtpTestCurlCommand::BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession)
     : m_session(std::move(curlSession))
 {
-    if (!m_session)
-    {
-        throw QelLibrary::XBrokenInvariantsError("BaseDeleteFtpTestCurlCommand: curlSession cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_session, "BaseDeleteFtpTestCurlCommand: curlSession cannot be null.");
 }
 
 void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,

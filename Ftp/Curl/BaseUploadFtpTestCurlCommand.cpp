@@ -36,10 +36,7 @@ BaseUploadFtpTestCurlCommand::BaseUploadFtpTestCurlCommand(
     std::shared_ptr<IUploadDataGenerator> uploadDataGenerator)
     : m_session(std::move(curlSession)), m_uploadDataGenerator(std::move(uploadDataGenerator))
 {
-    if (!m_session)
-    {
-        throw QelLibrary::XBrokenInvariantsError("BaseUploadFtpTestCurlCommand: curlSession cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_session, "BaseUploadFtpTestCurlCommand: curlSession cannot be null.");
     if (!m_uploadDataGenerator)
     {
         throw QelLibrary::XBrokenInvariantsError(

@@ -31,10 +31,7 @@ FtpTestCurlCommandFactory::FtpTestCurlCommandFactory(
         throw QelLibrary::XBrokenInvariantsError(
             "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null.");
     }
-    if (!m_logger)
-    {
-        throw QelLibrary::XBrokenInvariantsError("FtpTestCurlCommandFactory: logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_logger, "FtpTestCurlCommandFactory: logger cannot be null.");
 }
 
 void FtpTestCurlCommandFactory::Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy,

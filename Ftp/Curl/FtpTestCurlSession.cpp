@@ -234,10 +234,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        FtpTestResult& result, std::shared_ptr<ILogger> logger)
     : m_logger(std::move(logger))
 {
-    if (!m_logger)
-    {
-        throw XBrokenInvariantsError("Logger cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
     if (initCode != CURLE_OK)
     {
@@ -247,10 +244,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     try
     {
         m_handle.reset(curl_easy_init());
-        if (!m_handle)
-        {
-            throw XBrokenInvariantsError("Failed to create CURL easy handle.");
-        }
+        QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
         m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
         PerformConnect(policy, dns, wrapper, result);
         if (result.HasError())

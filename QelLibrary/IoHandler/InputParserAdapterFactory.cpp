@@ -14,14 +14,8 @@ InputParserAdapterFactory::InputParserAdapterFactory(
     : m_jsonWrapperFactory(std::move(jsonWrapperFactory)),
       m_stdinHandlerFactory(std::move(stdinHandlerFactory))
 {
-    if (!m_jsonWrapperFactory)
-    {
-        throw XBrokenInvariantsError("Json wrapper factory is null.");
-    }
-    if (!m_stdinHandlerFactory)
-    {
-        throw XBrokenInvariantsError("Stdin handler factory is null.");
-    }
+    QelLibrary::EnsureNotNull(m_jsonWrapperFactory, "Json wrapper factory is null.");
+    QelLibrary::EnsureNotNull(m_stdinHandlerFactory, "Stdin handler factory is null.");
 }
 
 void InputParserAdapterFactory::Create(int argc, std::shared_ptr<IInputParserAdapter>& adapter) const

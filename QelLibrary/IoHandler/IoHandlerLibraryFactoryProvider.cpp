@@ -20,10 +20,7 @@ IoHandlerLibraryFactoryProvider::IoHandlerLibraryFactoryProvider(
       m_streamInputHandlerFactory(std::make_shared<StreamInputHandlerFactory>()),
       m_qelCommandOptionFactory(std::make_shared<QelCommandOptionFactory>())
 {
-    if (!m_serializationProvider)
-    {
-        throw XBrokenInvariantsError("SerializationLibraryFactoryProvider is null");
-    }
+    QelLibrary::EnsureNotNull(m_serializationProvider, "SerializationLibraryFactoryProvider is null");
     m_inputParserAdapterFactory = std::make_shared<InputParserAdapterFactory>(
         m_serializationProvider->GetJsonWrapperFactory(), m_streamInputHandlerFactory);
     m_qelCommandFactory = std::make_shared<QelCommandFactory>(m_inputParserAdapterFactory);

@@ -122,10 +122,7 @@ QelCommand::QelCommand(const std::string& name, const std::string& description,
 
 void QelCommand::CheckDeclaration() const
 {
-    if (!m_adapterFactory)
-    {
-        throw XBrokenInvariantsError("Input parser adapter factory cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_adapterFactory, "Input parser adapter factory cannot be null.");
     if (m_name.empty())
     {
         throw XBrokenInvariantsError("Name of the command has not been set.");
@@ -182,10 +179,7 @@ void QelCommand::Parse(int argc, const char* const* argv)
 {
     std::shared_ptr<IInputParserAdapter> adapter;
     m_adapterFactory->Create(argc, adapter);
-    if (!adapter)
-    {
-        throw XBrokenInvariantsError("Could not create an input parser.");
-    }
+    QelLibrary::EnsureNotNull(adapter, "Could not create an input parser.");
     m_parsedValues = adapter->Parse(argc, argv, m_commandOptions);
     if (ApplyShortCircuit())
     {

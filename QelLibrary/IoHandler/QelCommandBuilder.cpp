@@ -10,18 +10,12 @@ namespace QelLibrary::IoHandler
 QelCommandBuilder::QelCommandBuilder(std::shared_ptr<IQelCommandFactory> commandFactory)
     : m_commandFactory(std::move(commandFactory))
 {
-    if (!m_commandFactory)
-    {
-        throw XBrokenInvariantsError("Null command factory provided.");
-    }
+    QelLibrary::EnsureNotNull(m_commandFactory, "Null command factory provided.");
 }
 
 IQelCommandBuilder& QelCommandBuilder::AddOption(std::unique_ptr<IQelCommandOption> option)
 {
-    if (!option)
-    {
-        throw XBrokenInvariantsError("Command option cannot be added, it's null.");
-    }
+    QelLibrary::EnsureNotNull(option, "Command option cannot be added, it's null.");
     const char flag = option->GetShortFlag();
     if (!IsValidShortFlag(flag))
     {
@@ -38,10 +32,7 @@ IQelCommandBuilder& QelCommandBuilder::AddOption(std::unique_ptr<IQelCommandOpti
 
 IQelCommandBuilder& QelCommandBuilder::AddShortCircuitOption(std::unique_ptr<IQelCommandOption> option)
 {
-    if (!option)
-    {
-        throw XBrokenInvariantsError("Short circuit option cannot be added, it's null.");
-    }
+    QelLibrary::EnsureNotNull(option, "Short circuit option cannot be added, it's null.");
     const char flag = option->GetShortFlag();
     if (option->GetOptionRequirement() != OptionRequirementEnum::OptionalCliOptionalJson)
     {

@@ -10,10 +10,7 @@ namespace QelLibrary::IoHandler
 QelCommandBuilderFactory::QelCommandBuilderFactory(std::shared_ptr<IQelCommandFactory> commandFactory)
     : m_commandFactory(std::move(commandFactory))
 {
-    if (!m_commandFactory)
-    {
-        throw XBrokenInvariantsError("Qel command factory is null.");
-    }
+    QelLibrary::EnsureNotNull(m_commandFactory, "Qel command factory is null.");
 }
 
 void QelCommandBuilderFactory::Create(std::shared_ptr<IQelCommandBuilder>& builder) const

@@ -10,10 +10,7 @@ namespace QelLibrary::IoHandler
 QelCommandFactory::QelCommandFactory(std::shared_ptr<IInputParserAdapterFactory> adapterFactory)
     : m_adapterFactory(std::move(adapterFactory))
 {
-    if (!m_adapterFactory)
-    {
-        throw XBrokenInvariantsError("Input parser adapter factory is null.");
-    }
+    QelLibrary::EnsureNotNull(m_adapterFactory, "Input parser adapter factory is null.");
 }
 
 void QelCommandFactory::Create(const std::string& name, const std::string& description,

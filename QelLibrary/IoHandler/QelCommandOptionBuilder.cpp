@@ -35,10 +35,7 @@ void StoreOnce(Value& field, const Value& value, bool argumentRejected, const ch
 QelCommandOptionBuilder::QelCommandOptionBuilder(std::shared_ptr<IQelCommandOptionFactory> optionFactory)
     : m_optionFactory(std::move(optionFactory))
 {
-    if (!m_optionFactory)
-    {
-        throw XBrokenInvariantsError("Null command option factory provided.");
-    }
+    QelLibrary::EnsureNotNull(m_optionFactory, "Null command option factory provided.");
 }
 
 IQelCommandOptionBuilder& QelCommandOptionBuilder::AddDescription(const std::string& description)

@@ -11,10 +11,7 @@ QelCommandOptionBuilderFactory::QelCommandOptionBuilderFactory(
     std::shared_ptr<IQelCommandOptionFactory> optionFactory)
     : m_optionFactory(std::move(optionFactory))
 {
-    if (!m_optionFactory)
-    {
-        throw XBrokenInvariantsError("QelCommandOptionFactory is null");
-    }
+    QelLibrary::EnsureNotNull(m_optionFactory, "QelCommandOptionFactory is null");
 }
 
 void QelCommandOptionBuilderFactory::Create(std::shared_ptr<IQelCommandOptionBuilder>& builder) const

@@ -8,10 +8,7 @@ namespace QelLibrary::Networking
 {
 AddressInfoList::AddressInfoList(AddressInfoChain head) : m_head(std::move(head)), m_current(m_head.get())
 {
-    if (!m_head)
-    {
-        throw XBrokenInvariantsError("::addrinfo list cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_head, "::addrinfo list cannot be null.");
 }
 
 AddressInfoList::AddressInfoList(AddressInfoList&& other) noexcept

@@ -9,10 +9,8 @@ DnsResolutionStrategyFactory::DnsResolutionStrategyFactory(
     std::shared_ptr<ILinuxNetworkingWrapperFactory> linuxNetworkingWrapperFactory)
     : m_linuxNetworkingWrapperFactory(std::move(linuxNetworkingWrapperFactory))
 {
-    if (!m_linuxNetworkingWrapperFactory)
-    {
-        throw XBrokenInvariantsError("linuxNetworkingWrapperFactory must not be null.");
-    }
+    QelLibrary::EnsureNotNull(m_linuxNetworkingWrapperFactory,
+                              "linuxNetworkingWrapperFactory must not be null.");
 }
 
 void DnsResolutionStrategyFactory::Create(std::shared_ptr<IDnsResolutionStrategy>& out) const

@@ -26,10 +26,7 @@ Ipv6ToIpv4FallbackDnsResolutionStrategy::Ipv6ToIpv4FallbackDnsResolutionStrategy
     std::shared_ptr<ILinuxNetworkingWrapper> wrapper)
     : m_wrapper(std::move(wrapper))
 {
-    if (!m_wrapper)
-    {
-        throw XBrokenInvariantsError("Linux networking wrapper cannot be null");
-    }
+    QelLibrary::EnsureNotNull(m_wrapper, "Linux networking wrapper cannot be null");
 }
 
 AddressInfoList Ipv6ToIpv4FallbackDnsResolutionStrategy::Resolve(const std::string& hostname,

@@ -48,10 +48,7 @@ SocketHandle::SocketHandle(int descriptor) : m_descriptor(descriptor)
 
 SocketHandle::SocketHandle(const addrinfo* node)
 {
-    if (!node)
-    {
-        throw XBrokenInvariantsError("Cannot create socket handle, address info is null.");
-    }
+    QelLibrary::EnsureNotNull(node, "Cannot create socket handle, address info is null.");
     m_descriptor = ::socket(node->ai_family, node->ai_socktype, node->ai_protocol);
     if (!IsValid())
     {

@@ -28,14 +28,8 @@ Logger::Logger(std::shared_ptr<IoHandler::IStreamOutputHandler> outputHandler,
                std::shared_ptr<const ITimestampProvider> timestampProvider)
     : m_outputHandler(std::move(outputHandler)), m_timestampProvider(std::move(timestampProvider))
 {
-    if (!m_outputHandler)
-    {
-        throw XBrokenInvariantsError("STDERR output handler cannot be null.");
-    }
-    if (!m_timestampProvider)
-    {
-        throw XBrokenInvariantsError("Timestamp provider cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_outputHandler, "STDERR output handler cannot be null.");
+    QelLibrary::EnsureNotNull(m_timestampProvider, "Timestamp provider cannot be null.");
 }
 
 void Logger::WriteLog(LogLevelEnum level, std::string_view message)

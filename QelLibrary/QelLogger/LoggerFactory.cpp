@@ -13,14 +13,8 @@ LoggerFactory::LoggerFactory(
     : m_streamOutputHandlerFactory(std::move(streamOutputHandlerFactory)),
       m_timestampProviderFactory(std::move(timestampProviderFactory))
 {
-    if (!m_streamOutputHandlerFactory)
-    {
-        throw XBrokenInvariantsError("streamOutputHandlerFactory cannot be null");
-    }
-    if (!m_timestampProviderFactory)
-    {
-        throw XBrokenInvariantsError("timestampProviderFactory cannot be null");
-    }
+    QelLibrary::EnsureNotNull(m_streamOutputHandlerFactory, "streamOutputHandlerFactory cannot be null");
+    QelLibrary::EnsureNotNull(m_timestampProviderFactory, "timestampProviderFactory cannot be null");
 }
 
 void LoggerFactory::Create(std::shared_ptr<ILogger>& logger) const

@@ -11,10 +11,8 @@ LoggerLibraryFactoryProvider::LoggerLibraryFactoryProvider(
     const std::shared_ptr<IoHandler::IIoHandlerLibraryFactoryProvider>& ioHandlerLibraryFactoryProvider)
     : m_timestampProviderFactory(std::make_shared<UtcTimestampProviderFactory>())
 {
-    if (!ioHandlerLibraryFactoryProvider)
-    {
-        throw XBrokenInvariantsError("ioHandlerLibraryFactoryProvider cannot be null");
-    }
+    QelLibrary::EnsureNotNull(ioHandlerLibraryFactoryProvider,
+                              "ioHandlerLibraryFactoryProvider cannot be null");
     m_loggerFactory = std::make_shared<LoggerFactory>(
         ioHandlerLibraryFactoryProvider->GetStreamOutputHandlerFactory(), m_timestampProviderFactory);
 }
