@@ -1,6 +1,6 @@
-#include "Ssh/Libssh2Deleter.h"
+#include "Ssh/Libssh2/Libssh2Deleter.h"
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 namespace
 {
@@ -33,4 +33,4 @@ void Libssh2Deleter::operator()(LIBSSH2_SESSION* sessionToFree) const
     libssh2_session_disconnect_ex(sessionToFree, SSH_DISCONNECT_BY_APPLICATION, kDisconnectDescription, "");
     libssh2_session_free(sessionToFree);
 }
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 // Releases libssh2 handles without ever waiting long for the server.
 // A channel is closed then freed with its session switched to non-blocking: a server still running the
@@ -22,4 +22,4 @@ struct Libssh2Deleter
 
 using Libssh2ChannelPtr = std::unique_ptr<LIBSSH2_CHANNEL, Libssh2Deleter>;
 using Libssh2SessionPtr = std::unique_ptr<LIBSSH2_SESSION, Libssh2Deleter>;
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2
