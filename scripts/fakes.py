@@ -482,7 +482,8 @@ def dns_relay_serve(args):
 
 # --- SSH ----------------------------------------------------------------------------------------
 
-PREIDENTIFICATION_LINE = b"Please wait, the server is starting\r\n"
+# Many lines per send: the client reads them one byte at a time and so never finds the socket empty.
+PREIDENTIFICATION_LINES = b"Please wait, the server is starting\r\n" * 1000
 
 
 def ssh_preident_flood_handler(_args):
@@ -490,7 +491,7 @@ def ssh_preident_flood_handler(_args):
 
     def handle(connection):
         while True:
-            connection.sendall(PREIDENTIFICATION_LINE)
+            connection.sendall(PREIDENTIFICATION_LINES)
 
     return handle
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libssh2.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,7 +117,9 @@ private:
                 {
                     return;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // Refills as soon as there is room, so that the client never finds the socket empty.
+                pollfd writable{m_peerSide, POLLOUT, 0};
+                ::poll(&writable, 1, 10);
             }
         }
     }
@@ -200,7 +203,13 @@ TEST_F(HandshakeNotificationsTest, TimeoutsAreLeftToTheHandshakeResult)
 
 TEST_F(HandshakeNotificationsTest, EndlessLinesBeforeTheIdentificationEndAtTheDeadline)
 {
-    ScriptedPeer flood("Please wait\r\n", PeerEnd::RepeatForever);
+    // Far more per write than libssh2, reading one byte per call, takes in the same time.
+    std::string lines;
+    for (int line = 0; line < 5000; ++line)
+    {
+        lines += "Please wait\r\n";
+    }
+    ScriptedPeer flood(lines, PeerEnd::RepeatForever);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Handshake(flood, std::chrono::milliseconds(200)), LIBSSH2_ERROR_TIMEOUT);
     const auto waited = std::chrono::steady_clock::now() - started;
