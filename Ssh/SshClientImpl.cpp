@@ -220,7 +220,8 @@ void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, 
 
 Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& socket, const Deadline& deadline)
 {
-    Libssh2SessionPtr session(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr));
+    Libssh2SessionPtr session(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr),
+                              Libssh2Deleter{nullptr, socket.GetSocketDescriptor()});
     if (!session)
     {
         throw XLibssh2Error("Unable to create SSH session.", LIBSSH2_ERROR_ALLOC);
