@@ -138,8 +138,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
 {
     m_session.reset();
     m_socket.reset();
-    const QelLibrary::Networking::AddressInfoList addresses =
-        m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family);
+    const QelLibrary::Networking::AddressInfoList addresses = ResolveWithin(hostName, port, family, deadline);
     m_result->SetHostAddress(m_linuxNetworkingWrapper->AddressAsString(addresses.GetCurrentNode()));
     m_connectionStart = Clock::now();
     m_result->SetDnsDuration(DurationMs(m_nameResolutionStart, m_connectionStart));
@@ -158,6 +157,23 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
     }
 
     m_session = SshHandshake(*m_socket, deadline);
+}
+
+QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::ResolveWithin(const std::string& hostName,
+                                                                                uint16_t port,
+                                                                                AddressFamilyEnum family,
+                                                                                const Deadline& deadline)
+{
+    try
+    {
+        return m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family, deadline);
+    }
+    catch (const XTestTimeout&)
+    {
+        // A lookup cut by the deadline still took its time.
+        m_result->SetDnsDuration(DurationMs(m_nameResolutionStart, Clock::now()));
+        throw;
+    }
 }
 
 SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node, const Deadline& deadline)

@@ -52,6 +52,9 @@ private:
     void ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
                                     QelLibrary::Networking::AddressFamilyEnum family,
                                     const Deadline& deadline);
+    QelLibrary::Networking::AddressInfoList ResolveWithin(const std::string& hostName, uint16_t port,
+                                                          QelLibrary::Networking::AddressFamilyEnum family,
+                                                          const Deadline& deadline);
     QelLibrary::Networking::SocketHandle CreateTcpConnection(const addrinfo* node, const Deadline& deadline);
     void WaitForTcpConnection(const QelLibrary::Networking::SocketHandle& socket, const Deadline& deadline);
     Libssh2::Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket,

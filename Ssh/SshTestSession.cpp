@@ -5,6 +5,7 @@
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/Deadline.h"
+#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/Serialization/XJsonError.h"
@@ -90,6 +91,7 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
     {
         return;
     }
+    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
     m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
     m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
     // Called even without time left: the client records a deadline passed before commands that were due.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QelLibrary/Crypto/Base64Codec.h"
+#include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
@@ -311,17 +312,7 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
 
 // How late a run may end after its budget: the process start, the goodbye to the server and the writing of
 // the document. The sanitizers slow all of that down.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::milliseconds kLateMargin{2000};
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::chrono::milliseconds kLateMargin{2000};
-#else
-constexpr std::chrono::milliseconds kLateMargin{500};
-#endif
-#else
-constexpr std::chrono::milliseconds kLateMargin{500};
-#endif
+constexpr std::chrono::milliseconds kLateMargin{TestSupport::kSanitizedBuild ? 2000 : 500};
 
 TEST_F(SshMonitorTest, HostileServersCannotHoldTheRunPastItsTimeout)
 {
