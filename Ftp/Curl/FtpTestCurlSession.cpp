@@ -13,6 +13,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 
 namespace Ftp::Curl
@@ -22,6 +23,7 @@ namespace
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::XInvalidOperationError;
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::QelLogger::ILogger;
 using QelLibrary::QelLogger::LogLevelEnum;
@@ -88,6 +90,21 @@ bool ContainsAuthorizationHeader(std::string_view line)
         }
     }
     return false;
+}
+
+// libcurl checks its own time-out between reads, so a server that never stops sending keeps a perform going
+// past it; the progress callback runs inside that loop as well.
+int AbortOnceExpired(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const Deadline*>(deadline)->IsExpired() ? 1 : 0;
+}
+
+void WatchDeadline(CURL* handle, const Deadline& deadline)
+{
+    SetCurlOptionDirectly(handle, CURLOPT_NOPROGRESS, 0L);
+    CurlSetOption(handle, CURLOPT_XFERINFOFUNCTION, &AbortOnceExpired);
+    SetCurlOptionDirectly(handle, CURLOPT_XFERINFODATA,
+                          const_cast<void*>(static_cast<const void*>(&deadline)));
 }
 
 // What the connection step's own resolution chose.
@@ -231,7 +248,8 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
 FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                                       FtpTestResult& result, std::shared_ptr<ILogger> logger)
+                                       const Deadline& deadline, FtpTestResult& result,
+                                       std::shared_ptr<ILogger> logger)
     : m_logger(std::move(logger))
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
@@ -246,7 +264,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
         m_handle.reset(curl_easy_init());
         QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
         m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
-        PerformConnect(policy, dns, wrapper, result);
+        PerformConnect(policy, dns, wrapper, deadline, result);
         if (result.HasError())
         {
             throw XFtpConnectOperationError("error=" + result.GetError() +
@@ -272,15 +290,11 @@ void FtpTestCurlSession::ReleaseLibcurl()
 }
 
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                                    Milliseconds timeout)
+                                                    const Deadline& deadline)
 {
     if (!m_handle)
     {
         throw XInvalidOperationError("CURL session handle is null.");
-    }
-    if (!timeout)
-    {
-        throw XInvalidOperationError("Invalid test timeout provided for curl session.");
     }
     if (!operationSettings)
     {
@@ -298,18 +312,21 @@ CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& opera
     curl_easy_reset(m_handle.get());
     m_defaultSettings(*this);
     m_connectSettings(*this);
-    CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeout));
+    CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, deadline.CurlTimeoutMs());
     operationSettings(*this);
-    return curl_easy_perform(m_handle.get());
+    WatchDeadline(m_handle.get(), deadline);
+    const CURLcode code = curl_easy_perform(m_handle.get());
+    // An abort for the deadline is a time-out like libcurl's own, so that it gets the operation's time-out
+    // key.
+    return code == CURLE_ABORTED_BY_CALLBACK && deadline.IsExpired() ? CURLE_OPERATION_TIMEDOUT : code;
 }
 
 void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
                                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                                        FtpTestResult& result)
+                                        const Deadline& deadline, FtpTestResult& result)
 {
     const bool proxyFlow = IsProxyFlow(policy);
-    int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
     const std::string& host = policy.GetHostname();
     const std::string port = std::to_string(policy.GetPortNumber());
     const AddressFamilyEnum hostType = wrapper.GetAddressType(host);
@@ -323,7 +340,7 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
         {
             const AddressFamilyEnum family =
                 policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
-            QelLibrary::Networking::AddressInfoList addresses = dns.Resolve(host, port, family);
+            QelLibrary::Networking::AddressInfoList addresses = dns.Resolve(host, port, family, deadline);
             const addrinfo* node = addresses.GetCurrentNode();
             if (node == nullptr)
             {
@@ -343,13 +360,16 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
             result.SetError(CommonTestErrors::DnsResolutionError);
             result.AppendErrorDetails(error.what());
         }
+        catch (const QelLibrary::XTestTimeout&)
+        {
+            // A lookup cut by the deadline is reported like one that came back too late.
+        }
         result.SetDnsDuration(Milliseconds(ElapsedMilliseconds(start)));
-        if (!resolved)
+        if (result.HasError())
         {
             return;
         }
-        budget -= result.GetDnsDuration().GetValue();
-        if (budget < 1)
+        if (!resolved || deadline.IsExpired())
         {
             result.SetError(CommonTestErrors::TooMuchTimeError);
             result.AppendErrorDetails("DNS resolution exceeded total test timeout.");
@@ -379,7 +399,7 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
         },
-        Milliseconds(budget));
+        deadline);
     RecordConnectTimings(policy, proxyFlow, code, result);
     if (code != CURLE_OK)
     {
@@ -452,9 +472,9 @@ void FtpTestCurlSession::RecordConnectTimings(const FtpTestSessionPolicy& policy
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
     const FtpTestSessionPolicy& policy, QelLibrary::Networking::IDnsResolutionStrategy& dns,
-    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
-    std::shared_ptr<ILogger> logger)
+    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, const Deadline& deadline,
+    FtpTestResult& result, std::shared_ptr<ILogger> logger)
 {
-    return std::make_shared<FtpTestCurlSession>(policy, dns, wrapper, result, std::move(logger));
+    return std::make_shared<FtpTestCurlSession>(policy, dns, wrapper, deadline, result, std::move(logger));
 }
 }  // namespace Ftp::Curl

@@ -24,7 +24,8 @@ class FtpTestCurlSession : public IFtpTestCurlSession
 public:
     FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
-                       const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
+                       const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+                       const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
                        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
     ~FtpTestCurlSession() override;
 
@@ -32,7 +33,7 @@ public:
     FtpTestCurlSession& operator=(const FtpTestCurlSession&) = delete;
 
     CURLcode ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                    QelLibrary::QelDomain::Milliseconds timeout) override;
+                                    const QelLibrary::QelDomain::Deadline& deadline) override;
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
@@ -40,7 +41,7 @@ private:
     void PerformConnect(const FtpTestSessionPolicy& policy,
                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                        FtpTestResult& result);
+                        const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result);
     void RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow, CURLcode code,
                               FtpTestResult& result);
 
@@ -58,7 +59,8 @@ private:
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
     const FtpTestSessionPolicy& policy, QelLibrary::Networking::IDnsResolutionStrategy& dns,
-    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
+    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+    const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
     std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
 // Settings every perform starts from; the trace callback is installed only in debug mode.

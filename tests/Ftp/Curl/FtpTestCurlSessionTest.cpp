@@ -30,13 +30,14 @@ namespace
 class ScriptedDns : public QelLibrary::Networking::IDnsResolutionStrategy
 {
 public:
-    AddressInfoList Resolve(const std::string& host, const std::string& service,
-                            AddressFamilyEnum family) override
+    AddressInfoList Resolve(const std::string& host, const std::string& service, AddressFamilyEnum family,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        return Resolve(host, service, family, QelLibrary::Networking::SocketType::Stream);
+        return Resolve(host, service, family, QelLibrary::Networking::SocketType::Stream, deadline);
     }
     AddressInfoList Resolve(const std::string&, const std::string& service, AddressFamilyEnum,
-                            QelLibrary::Networking::SocketType type) override
+                            QelLibrary::Networking::SocketType type,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
         std::this_thread::sleep_for(delay);
         if (!failure.empty())
@@ -45,7 +46,7 @@ public:
         }
         return LinuxNetworkingWrapper().GetAddressInfo(answer, service,
                                                        LinuxNetworkingWrapper().GetAddressType(answer), type,
-                                                       AI_NUMERICHOST | AI_NUMERICSERV);
+                                                       AI_NUMERICHOST | AI_NUMERICSERV, deadline);
     }
 
     std::string answer = "127.0.0.1";
@@ -74,7 +75,9 @@ struct Fixture
     {
         try
         {
-            FtpTestCurlSession session(policy, dns, wrapper, result, logger);
+            const auto deadline =
+                QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
+            FtpTestCurlSession session(policy, dns, wrapper, deadline, result, logger);
         }
         catch (const Ftp::XFtpConnectOperationError& error)
         {
