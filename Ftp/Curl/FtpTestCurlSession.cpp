@@ -1,6 +1,7 @@
 #include "Ftp/Curl/FtpTestCurlSession.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -99,8 +100,23 @@ int AbortOnceExpired(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_of
     return static_cast<const Deadline*>(deadline)->IsExpired() ? 1 : 0;
 }
 
+// Every socket libcurl opens is handed to the cutter, which ends reads that no callback would interrupt.
+int WatchSocket(void*, curl_socket_t socket, curlsocktype)
+{
+    QelLibrary::Networking::DeadlineSocketCutter::Watch(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int ForgetAndCloseSocket(void*, curl_socket_t socket)
+{
+    QelLibrary::Networking::DeadlineSocketCutter::Forget(socket);
+    return ::close(socket);
+}
+
 void WatchDeadline(CURL* handle, const Deadline& deadline)
 {
+    CurlSetOption(handle, CURLOPT_SOCKOPTFUNCTION, &WatchSocket);
+    CurlSetOption(handle, CURLOPT_CLOSESOCKETFUNCTION, &ForgetAndCloseSocket);
     SetCurlOptionDirectly(handle, CURLOPT_NOPROGRESS, 0L);
     CurlSetOption(handle, CURLOPT_XFERINFOFUNCTION, &AbortOnceExpired);
     SetCurlOptionDirectly(handle, CURLOPT_XFERINFODATA,
@@ -136,18 +152,17 @@ std::string MaskAuthorizationHeaderLines(std::string_view text)
     return masked;
 }
 
-int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* logger)
+int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* sink)
 {
     const bool isProtocolText =
         type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
-    if (!isProtocolText || logger == nullptr || data == nullptr)
+    if (!isProtocolText || sink == nullptr || data == nullptr)
     {
         return 0;
     }
     try
     {
-        const std::string text = MaskAuthorizationHeaderLines(std::string_view(data, size));
-        static_cast<ILogger*>(logger)->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("curl: {}", text));
+        static_cast<CurlTraceSink*>(sink)->Write(MaskAuthorizationHeaderLines(std::string_view(data, size)));
     }
     catch (...)
     {
@@ -156,9 +171,9 @@ int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, si
     return 0;
 }
 
-IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, ILogger* logger)
+IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, CurlTraceSink* trace)
 {
-    return [debugMode, logger](IFtpTestCurlSession& session)
+    return [debugMode, trace](IFtpTestCurlSession& session)
     {
         void* handle = session.GetRawHandle();
         CurlSetOption(handle, CURLOPT_FRESH_CONNECT, CurlOptionToggle::Disabled);
@@ -170,7 +185,7 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
         if (debugMode)
         {
             CurlSetOption(handle, CURLOPT_DEBUGFUNCTION, &CurlDebugLoggerCallback);
-            CurlSetOption(handle, CURLOPT_DEBUGDATA, logger);
+            CurlSetOption(handle, CURLOPT_DEBUGDATA, trace);
             CurlSetOption(handle, CURLOPT_VERBOSE, CurlOptionToggle::Enabled);
         }
         CurlSetOption(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, CurlOptionToggle::Disabled);
@@ -250,7 +265,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                                        const Deadline& deadline, FtpTestResult& result,
                                        std::shared_ptr<ILogger> logger)
-    : m_logger(std::move(logger))
+    : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
@@ -263,7 +278,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     {
         m_handle.reset(curl_easy_init());
         QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
-        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
+        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), &m_trace);
         PerformConnect(policy, dns, wrapper, deadline, result);
         if (result.HasError())
         {
@@ -316,9 +331,11 @@ CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& opera
     operationSettings(*this);
     WatchDeadline(m_handle.get(), deadline);
     const CURLcode code = curl_easy_perform(m_handle.get());
-    // An abort for the deadline is a time-out like libcurl's own, so that it gets the operation's time-out
-    // key.
-    return code == CURLE_ABORTED_BY_CALLBACK && deadline.IsExpired() ? CURLE_OPERATION_TIMEDOUT : code;
+    // Stopped for the deadline (by the progress callback or by a cut socket) is a time-out like libcurl's
+    // own, so that it gets the operation's time-out key.
+    const bool stoppedForDeadline =
+        code == CURLE_ABORTED_BY_CALLBACK || QelLibrary::Networking::DeadlineSocketCutter::HasCut();
+    return code != CURLE_OK && stoppedForDeadline && deadline.IsExpired() ? CURLE_OPERATION_TIMEDOUT : code;
 }
 
 void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
+#include "QelLibrary/Networking/DeadlineSocketCutter.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
 #include "QelLibrary/QelLogger/ILogger.h"
@@ -50,11 +52,15 @@ private:
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     };
 
+    // The handle refers to the trace sink and the cutter watches its sockets while it lives, so both are
+    // declared before it.
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
+    CurlTraceSink m_trace;
+    QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
     CurlSlistPointer m_resolveRules;  // libcurl refers to it: freed only after the handle
-    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
 };
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
@@ -64,8 +70,7 @@ std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
     std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
 // Settings every perform starts from; the trace callback is installed only in debug mode.
-IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
-                                                                 QelLibrary::QelLogger::ILogger* logger);
+IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, CurlTraceSink* trace);
 
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
@@ -73,8 +78,8 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
                                                                  curl_slist* resolveRules,
                                                                  const FtpTestSessionPolicy& policy);
 
-// libcurl's trace sink: protocol lines go to the log at debug level through the masking write.
-int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* logger);
+// libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
+int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);
 
 // Replaces every line that carries an authorization header by the mask, so that credentials encoded in it
 // (Base64 for basic authentication) never reach the log.
