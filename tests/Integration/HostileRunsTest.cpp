@@ -5,30 +5,27 @@
 
 #include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
 #include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
+#include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
 
-using nlohmann::json;
 using TestSupport::FakeServer;
 using TestSupport::ProcessOptions;
 using TestSupport::ProcessResult;
 namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
-namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
 using namespace std::chrono_literals;
 
 namespace
 {
 // Time the process itself may take beyond the budget: start-up, writing the document, and the slower
 // sanitizer build.
-constexpr std::chrono::milliseconds kMargin = TestSupport::kSanitizedBuild ? 2000ms : 500ms;
+const std::chrono::milliseconds kMargin = TestSupport::SanitizedPrograms() ? 2000ms : 500ms;
 constexpr int kBudgetSeconds = 2;
 constexpr std::chrono::milliseconds kBudget = std::chrono::seconds(kBudgetSeconds);
 
@@ -39,28 +36,31 @@ struct HostileRun
     std::string errorKey;
 };
 
+// The monitor that `argv` runs, possibly behind the fake-DNS wrapper, whose schema its document must meet.
+std::string MonitorOf(const std::vector<std::string>& argv)
+{
+    for (const std::string& argument : argv)
+    {
+        for (const std::string program : {"ftp_monitor", "ssh_monitor"})
+        {
+            if (argument.size() > program.size() &&
+                argument.compare(argument.size() - program.size() - 1, std::string::npos, "/" + program) == 0)
+            {
+                return program;
+            }
+        }
+    }
+    return "";
+}
+
 HostileRun RunMonitor(const std::vector<std::string>& argv, ProcessOptions options = {})
 {
     // libssh2 (beneath libcurl for SFTP) leaks its session objects; the suppression names it.
     options.environment["LSAN_OPTIONS"] = "fast_unwind_on_malloc=0:suppressions=" +
                                           TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
     options.timeout = kBudget + 30s;  // kills a hung run, so that the assertions below report it
-    HostileRun run;
-    const auto start = std::chrono::steady_clock::now();
-    run.process = TestSupport::RunProcess(argv, options);
-    run.wallTime =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (!run.process.standardOutput.empty())
-    {
-        const json document = json::parse(run.process.standardOutput);
-        run.errorKey = document.at("MonitorResults")
-                           .at(0)
-                           .at("StepResults")
-                           .at(0)
-                           .at("OtherData")
-                           .value(CommonTestResults::ErrorCode, "");
-    }
-    return run;
+    const TestSupport::MonitorRun run = TestSupport::RunMonitor(MonitorOf(argv), argv, options);
+    return HostileRun{run.process, run.wallTime, run.Error()};
 }
 
 std::string Describe(const HostileRun& run)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -238,7 +239,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 
 std::string BuiltProgram(const std::string& name)
 {
-    return std::string(QEL_BINARY_DIR) + "/" + name;
+    const char* programs = std::getenv("QEL_PROGRAM_DIR");
+    return std::string(programs != nullptr && *programs != '\0' ? programs : QEL_BINARY_DIR) + "/" + name;
 }
 
 std::string SourcePath(const std::string& relative)

@@ -40,7 +40,8 @@ struct ProcessResult
 // its own, and collects everything it writes. Throws std::runtime_error when it cannot be started.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
-// Path of a program built in this build tree, e.g. BuiltProgram("ftp_monitor").
+// Path of a program built in this build tree, e.g. BuiltProgram("ftp_monitor"), or in the tree that
+// QEL_PROGRAM_DIR names: the sanitizer build's programs are tested by these test programs, not rebuilt ones.
 std::string BuiltProgram(const std::string& name);
 
 // Path of a file in the source tree, e.g. SourcePath("scripts/with-fake-dns").

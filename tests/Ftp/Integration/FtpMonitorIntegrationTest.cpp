@@ -15,38 +15,21 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
 #include "TestSupport/FakeServer.h"
+#include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
 
 using Ftp::FtpTestErrorKeys;
 using Ftp::FtpTestResultKeys;
 using nlohmann::json;
+using TestSupport::Describe;
+using TestSupport::MonitorRun;
 using TestSupport::ProcessOptions;
-using TestSupport::ProcessResult;
 namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
 namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
 
 namespace
 {
-struct MonitorRun
-{
-    ProcessResult process;
-    json metrics = json::object();  // MetricData
-    json errors = json::object();   // the step's OtherData
-    std::chrono::milliseconds wallTime{0};
-
-    std::string Error() const { return errors.value(CommonTestResults::ErrorCode, ""); }
-    std::string Details() const { return errors.value(CommonTestResults::ErrorDetails, ""); }
-    bool Has(const std::string& key) const { return metrics.contains(key); }
-    int64_t Number(const std::string& key) const { return metrics.at(key).get<int64_t>(); }
-};
-
-std::string Describe(const MonitorRun& run)
-{
-    return "exit " + std::to_string(run.process.exitCode) + "\nstdout: " + run.process.standardOutput +
-           "\nstderr:\n" + run.process.standardError;
-}
-
 bool FileExists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
@@ -108,19 +91,7 @@ protected:
         options.environment["LSAN_OPTIONS"] =
             "fast_unwind_on_malloc=0:suppressions=" +
             TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
-        MonitorRun run;
-        const auto start = std::chrono::steady_clock::now();
-        run.process = TestSupport::RunProcess(argv, options);
-        run.wallTime =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (!run.process.standardOutput.empty())
-        {
-            const json document = json::parse(run.process.standardOutput);
-            const json& step = document.at("MonitorResults").at(0).at("StepResults").at(0);
-            run.metrics = step.at("Metrics").at(0).at("MetricData");
-            run.errors = step.at("OtherData");
-        }
-        return run;
+        return TestSupport::RunMonitor("ftp_monitor", argv, options);
     }
 
     // ftp_monitor with command-line flags; the credentials of the test user come first.

@@ -12,21 +12,20 @@
 #include "QelLibrary/Crypto/Base64Codec.h"
 #include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
+#include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
 
 using nlohmann::json;
 using TestSupport::FakeServer;
+using TestSupport::MonitorRun;
 using TestSupport::ProcessOptions;
-using TestSupport::ProcessResult;
 using TestSupport::RunProcess;
 
 namespace
 {
 const std::string kMetrics = "kq-ssh.results.metrics.";
 const std::string kCommandMetrics = kMetrics + "command-execution.";
-const std::string kErrorCode = "common.results.error-code";
-const std::string kErrorDetails = "common.results.error-details";
 
 std::string Base64(const std::string& text)
 {
@@ -48,29 +47,6 @@ uint16_t ClosedPort()
     ::close(probe);
     return ntohs(address.sin_port);
 }
-
-// What one run of ssh_monitor left behind, with the parts of its document the tests look at.
-struct MonitorRun
-{
-    ProcessResult process;
-    std::chrono::milliseconds wallTime{0};
-    json metricData = json::object();
-    json errorData = json::object();
-
-    bool Has(const std::string& key) const { return metricData.contains(key); }
-    std::string Error() const { return errorData.value(kErrorCode, ""); }
-    std::string Details() const { return errorData.value(kErrorDetails, ""); }
-    // A duration member must be a plausible count of milliseconds.
-    bool HasDuration(const std::string& key) const
-    {
-        return Has(key) && metricData[key].is_number_integer() && metricData[key].get<int64_t>() >= 0 &&
-               metricData[key].get<int64_t>() < 120000;
-    }
-    bool LogHas(const std::string& text) const
-    {
-        return process.standardError.find(text) != std::string::npos;
-    }
-};
 
 class SshMonitorTest : public TestSupport::ServersTest
 {
@@ -104,19 +80,7 @@ protected:
 
     static MonitorRun Run(const std::vector<std::string>& argv, const ProcessOptions& options = {})
     {
-        MonitorRun run;
-        const auto started = std::chrono::steady_clock::now();
-        run.process = RunProcess(argv, options);
-        run.wallTime =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        if (!run.process.standardOutput.empty())
-        {
-            const json document = json::parse(run.process.standardOutput);
-            const json& step = document.at("MonitorResults").at(0).at("StepResults").at(0);
-            run.metricData = step.at("Metrics").at(0).at("MetricData");
-            run.errorData = step.at("OtherData");
-        }
-        return run;
+        return TestSupport::RunMonitor("ssh_monitor", argv, options);
     }
 
     MonitorRun RunCommands(const std::string& commands, const std::vector<std::string>& extra = {}) const
@@ -136,7 +100,7 @@ void ExpectConnectedAndAuthenticated(const MonitorRun& run)
           kMetrics + "banner-exchange.ms", kMetrics + "key-exchange.ms",
           kMetrics + "service-request-exchange.ms", kMetrics + "authentication.ms"})
     {
-        EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metricData.dump();
+        EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metrics.dump();
     }
 }
 }  // namespace
@@ -148,12 +112,12 @@ TEST_F(SshMonitorTest, CommandOutputAndExitStatusAreReportedWithEveryPhase)
     EXPECT_EQ(run.Error(), "");
     ExpectConnectedAndAuthenticated(run);
     EXPECT_TRUE(run.HasDuration(kMetrics + "command-execution.ms"));
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), "hello\n");
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "result-size.number", 0), 6);
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "return-code.number", -1), 3);
-    EXPECT_EQ(run.metricData.value("common.test.test-id", ""), "it-ssh");
-    EXPECT_EQ(run.metricData.value("common.results.host.address", ""), Servers().Get("QEL_HOST4"));
-    EXPECT_EQ(run.metricData.value("common.results.host.address.port", 0), Servers().Port("QEL_SSH_PORT"));
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "result", ""), "hello\n");
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "result-size.number", 0), 6);
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "return-code.number", -1), 3);
+    EXPECT_EQ(run.metrics.value("common.test.test-id", ""), "it-ssh");
+    EXPECT_EQ(run.metrics.value("common.results.host.address", ""), Servers().Get("QEL_HOST4"));
+    EXPECT_EQ(run.metrics.value("common.results.host.address.port", 0), Servers().Port("QEL_SSH_PORT"));
     EXPECT_FALSE(run.Has(kMetrics + "host-fingerprint.hex-encoded"));
 
     const std::string& log = run.process.standardError;
@@ -203,8 +167,8 @@ TEST_F(SshMonitorTest, StandardOutputIsCapturedUpToTheMaximum)
         ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
         EXPECT_EQ(run.Error(), "") << run.Details();
         EXPECT_TRUE(run.HasDuration(kMetrics + "command-execution.ms"));
-        EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), testCase.expectedResult);
-        EXPECT_EQ(run.metricData.value(kCommandMetrics + "result-size.number", uint64_t{0}),
+        EXPECT_EQ(run.metrics.value(kCommandMetrics + "result", ""), testCase.expectedResult);
+        EXPECT_EQ(run.metrics.value(kCommandMetrics + "result-size.number", uint64_t{0}),
                   testCase.expectedResult.size());
     }
 }
@@ -216,7 +180,7 @@ TEST_F(SshMonitorTest, OutputOnlyOnStandardErrorIsCountedNotCaptured)
     EXPECT_EQ(run.Error(), "");
     EXPECT_FALSE(run.Has(kCommandMetrics + "result"));
     EXPECT_FALSE(run.Has(kCommandMetrics + "result-size.number"));
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "return-code.number", -1), 0);
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "return-code.number", -1), 0);
     EXPECT_TRUE(run.LogHas("End Reading Data.Total stdout bytes received: 0.Total stderr bytes read: 11."));
 }
 
@@ -431,8 +395,8 @@ TEST_F(SshMonitorTest, JsonInputAndAnIpv6Literal)
     const MonitorRun run = Run({TestSupport::BuiltProgram("ssh_monitor")}, options);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
     EXPECT_EQ(run.Error(), "") << run.Details();
-    EXPECT_EQ(run.metricData.value("common.results.host.address", ""), Servers().Get("QEL_HOST6"));
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), "six6\n");
+    EXPECT_EQ(run.metrics.value("common.results.host.address", ""), Servers().Get("QEL_HOST6"));
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "result", ""), "six6\n");
 }
 
 TEST_F(SshMonitorTest, CommandTextLargerThanOnePacketIsSentWhole)
@@ -458,7 +422,7 @@ TEST_F(SshMonitorTest, CommandTextLargerThanOnePacketIsSentWhole)
     const MonitorRun run = Run({TestSupport::BuiltProgram("ssh_monitor")}, options);
     ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
     EXPECT_EQ(run.Error(), "") << run.Details();
-    EXPECT_EQ(run.metricData.value(kCommandMetrics + "result", ""), "all-sent\n");
+    EXPECT_EQ(run.metrics.value(kCommandMetrics + "result", ""), "all-sent\n");
 }
 
 TEST_F(SshMonitorTest, SigquitDuringACommandEndsTheRunAtOnce)
