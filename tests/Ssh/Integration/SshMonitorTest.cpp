@@ -348,7 +348,7 @@ TEST_F(SshMonitorTest, HostileServersCannotHoldTheRunPastItsTimeout)
         EXPECT_EQ(run.Details(), testCase.details);
         for (const std::string& key : testCase.durations)
         {
-            EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metricData.dump();
+            EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metrics.dump();
         }
         const std::chrono::milliseconds budget = std::chrono::seconds(testCase.timeoutSeconds);
         // A time-out is never reported while the budget lasts, and the run ends soon after it.
