@@ -5,11 +5,10 @@
 #include <unordered_set>
 
 #include "Ftp/FtpTestSessionPolicy.h"
-#include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/IoHandler/ResultDocumentOutput.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
-#include "QelLibrary/Serialization/XJsonError.h"
 
 namespace Ftp
 {
@@ -76,20 +75,8 @@ void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
 
 int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result)
 {
-    try
-    {
-        const std::string text = m_resultSerializer->SerializeToJson(result);
-        m_stdoutOutputHandler->WriteOutput(text);
-        return 0;
-    }
-    catch (const QelLibrary::Serialization::XJsonError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    catch (const QelLibrary::IoHandler::XInputOutputError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    return 1;
+    return QelLibrary::IoHandler::WriteResultDocument(*m_stdoutOutputHandler, *m_logger,
+                                                      [&](std::ostream& stream)
+                                                      { m_resultSerializer->WriteJson(result, stream); });
 }
 }  // namespace Ftp

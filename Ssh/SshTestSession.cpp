@@ -2,12 +2,11 @@
 
 #include <unordered_set>
 
-#include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/IoHandler/ResultDocumentOutput.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/Milliseconds.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
-#include "QelLibrary/Serialization/XJsonError.h"
 #include "Ssh/XSshClientError.h"
 
 namespace Ssh
@@ -112,29 +111,17 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 
 int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
 {
-    try
+    std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
+    if (!result)
     {
-        std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
-        if (!result)
-        {
-            m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
-            return 1;
-        }
-        result->SetTestId(policy.GetTestId());
-        // The captured output may be megabytes: it moves into the document, whose text goes out as it is
-        // written instead of being built whole first.
-        m_stdoutOutputHandler->WriteOutputFrom(
-            [&](std::ostream& stream) { m_resultSerializer->WriteJson(std::move(*result), stream); });
-        return 0;
+        m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
+        return 1;
     }
-    catch (const QelLibrary::Serialization::XJsonError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    catch (const QelLibrary::IoHandler::XInputOutputError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    return 1;
+    result->SetTestId(policy.GetTestId());
+    // The captured output may be megabytes: it moves into the document, whose text goes out as it is written
+    // instead of being built whole first.
+    return QelLibrary::IoHandler::WriteResultDocument(
+        *m_stdoutOutputHandler, *m_logger,
+        [&](std::ostream& stream) { m_resultSerializer->WriteJson(std::move(*result), stream); });
 }
 }  // namespace Ssh
