@@ -2,19 +2,24 @@
 
 #include <unordered_set>
 
-#include "QelLibrary/IoHandler/ResultDocumentOutput.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
-#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/Deadline.h"
+#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
+#include "QelLibrary/QelLogger/TestSessionLog.h"
 #include "Ssh/XSshClientError.h"
 
 namespace Ssh
 {
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelLogger::ConfigureForTest;
+using QelLibrary::QelLogger::LogHelpText;
+using QelLibrary::QelLogger::LogInvalidTestInput;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
+using QelLibrary::QelLogger::WriteResultOrLogFailure;
 
 SshTestSession::SshTestSession(
     std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
@@ -34,25 +39,13 @@ SshTestSession::SshTestSession(
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
 }
 
-int64_t SshTestSession::TestBudgetMs(int64_t testTimeoutSeconds)
-{
-    constexpr int64_t kLargestBudgetMs = QelLibrary::QelDomain::Milliseconds::kMaxValue;
-    if (testTimeoutSeconds <= 0)
-    {
-        return testTimeoutSeconds == 0 ? kLargestBudgetMs : 0;
-    }
-    return testTimeoutSeconds > kLargestBudgetMs / 1000 ? kLargestBudgetMs : testTimeoutSeconds * 1000;
-}
-
 int SshTestSession::ExecuteTest(int argc, const char* const* argv)
 {
     std::unique_ptr<SshTestSessionPolicy> policy;
     try
     {
-        const std::string help = m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy);
-        if (!help.empty())
+        if (LogHelpText(*m_logger, m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy)))
         {
-            m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", help));
             return 0;
         }
         ConfigureLogger(*policy);
@@ -60,8 +53,7 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("Invalid test input: {}", error.what()));
-        return 1;
+        return LogInvalidTestInput(*m_logger, error);
     }
     catch (const XSshClientError& error)
     {
@@ -82,31 +74,26 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
 
 void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 {
-    m_logger->SetLoggerId(policy.GetTestId());
-    m_logger->SetLogLevelCutoff(policy.IsDebugModeEnabled() ? LogLevelEnum::Debug : LogLevelEnum::Info);
-    m_logger->SetSanitizationHints(
-        std::unordered_set<std::string>{policy.GetUsername().Get(), policy.GetPassword().Get()});
+    ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
+                     {policy.GetUsername().Get(), policy.GetPassword().Get()});
     m_logger->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy.ToString()));
 }
 
 void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 {
-    m_sshClient->SetLoggingHints(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
+    m_sshClient->SetTraceMaskFor(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
     const AddressFamilyEnum family =
         policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
-    const int64_t budgetMs = TestBudgetMs(policy.GetTestTimeout());
-    if (budgetMs <= 0)
+    const auto deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout());
+    if (deadline.IsExpired())
     {
         return;
     }
-    int64_t leftMs = m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, budgetMs);
-    if (leftMs <= 0)
-    {
-        return;
-    }
-    leftMs = m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), leftMs);
-    // Called even without time left: the client records a budget used up before commands that were due.
-    m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), leftMs);
+    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
+    m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
+    m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
+    // Called even without time left: the client records a deadline passed before commands that were due.
+    m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), deadline);
 }
 
 int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
@@ -118,10 +105,10 @@ int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
         return 1;
     }
     result->SetTestId(policy.GetTestId());
-    // The captured output may be megabytes: it moves into the document, whose text goes out as it is written
-    // instead of being built whole first.
-    return QelLibrary::IoHandler::WriteResultDocument(
-        *m_stdoutOutputHandler, *m_logger,
-        [&](std::ostream& stream) { m_resultSerializer->WriteJson(std::move(*result), stream); });
+    // The captured output may be megabytes: it moves into the document, whose text goes out as it is
+    // written instead of being built whole first.
+    const auto writeDocument = [&](std::ostream& stream)
+    { m_resultSerializer->WriteJson(std::move(*result), stream); };
+    return WriteResultOrLogFailure(*m_logger, [&] { m_stdoutOutputHandler->WriteOutputFrom(writeDocument); });
 }
 }  // namespace Ssh

@@ -17,6 +17,9 @@ Modes:
                      STOR=452, STOR=552, STOR=553, SIZE=550, RETR=550, DELE=550, TYPE=501
   ftp-no-size        as ftp, but SIZE is not implemented and downloads announce no size
   drip               sends --text (default an FTP greeting) one byte per --interval seconds (default 1)
+  garbage-flood      sends endless garbage as fast as the client reads it: short lines mixed with
+                     lines of 8 KiB, or --flood-text repeated; with --cert and --key it first accepts
+                     TLS (implicit FTPS)
   dns                a DNS server (UDP and TCP) for the zone qel.test:
                        v4.qel.test     A 127.0.0.1 only
                        v6.qel.test     AAAA ::1 only
@@ -25,6 +28,9 @@ Modes:
                        silent.qel.test never answered
                        any other name  NXDOMAIN
   dns-relay          relays DNS over UDP from --host:--port to 127.0.0.1:--to (used by with-fake-dns)
+  ssh-preident-flood sends short text lines without end, never an SSH identification line
+  ssh-drip           relays each connection to a real SSH server on --host:--to, holding back every chunk
+                     the server sends for --interval seconds (default 1), so that each SSH step is slow
 """
 
 import argparse
@@ -122,6 +128,27 @@ def drip_handler(args):
             connection.sendall(bytes([byte]))
             time.sleep(args.interval)
         wait_for_close(connection)
+
+    return handle
+
+
+def garbage_flood_handler(args):
+    """A server that answers with nothing but garbage, for as long as the client keeps reading."""
+    chunk = (b"\x00\x7f garbage \xff\xfe" * 16 + b"\r\n") * 64 + b"Z" * 8192 + b"\r\n"
+    if args.flood_text:
+        chunk = args.flood_text.encode().decode("unicode_escape").encode("latin-1") * 256
+    tls = None
+    if args.cert:
+        import ssl
+
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(args.cert, args.key)
+
+    def handle(connection):
+        if tls is not None:
+            connection = tls.wrap_socket(connection, server_side=True)
+        while True:
+            connection.sendall(chunk)
 
     return handle
 
@@ -477,6 +504,55 @@ def dns_relay_serve(args):
     return front.getsockname()[1]
 
 
+# --- SSH ----------------------------------------------------------------------------------------
+
+# Many lines per send: the client reads them one byte at a time and so never finds the socket empty.
+PREIDENTIFICATION_LINES = b"Please wait, the server is starting\r\n" * 1000
+
+
+def ssh_preident_flood_handler(_args):
+    """Lines a server may send before its identification line, without end: the client must give up."""
+
+    def handle(connection):
+        while True:
+            connection.sendall(PREIDENTIFICATION_LINES)
+
+    return handle
+
+
+def ssh_drip_handler(args):
+    if not args.to:
+        raise SystemExit("fakes: ssh-drip needs --to PORT")
+
+    def handle(connection):
+        server = socket.create_connection((args.host, args.to))
+
+        def client_to_server():
+            try:
+                while True:
+                    data = connection.recv(65536)
+                    if not data:
+                        break
+                    server.sendall(data)
+            except OSError:
+                pass
+            finally:
+                server.close()
+
+        threading.Thread(target=client_to_server, daemon=True).start()
+        try:
+            while True:
+                data = server.recv(65536)
+                if not data:
+                    break
+                time.sleep(args.interval)
+                connection.sendall(data)
+        finally:
+            server.close()
+
+    return handle
+
+
 # --- main ---------------------------------------------------------------------------------------
 
 TCP_MODES = {
@@ -487,6 +563,9 @@ TCP_MODES = {
     "ftp": ftp_handler,
     "ftp-no-size": ftp_no_size_handler,
     "drip": drip_handler,
+    "garbage-flood": garbage_flood_handler,
+    "ssh-preident-flood": ssh_preident_flood_handler,
+    "ssh-drip": ssh_drip_handler,
 }
 OTHER_MODES = {"dns": dns_serve, "dns-relay": dns_relay_serve}
 
@@ -502,6 +581,9 @@ def parse_arguments():
     parser.add_argument("--interval", type=float, default=1.0)
     parser.add_argument("--delay", type=float, default=1.0)
     parser.add_argument("--to", type=int, default=0, metavar="PORT")
+    parser.add_argument("--flood-text", default="")
+    parser.add_argument("--cert", default="")
+    parser.add_argument("--key", default="")
     return parser.parse_args()
 
 

@@ -13,15 +13,11 @@ BaseGetFileSizeFtpTestCurlCommand::BaseGetFileSizeFtpTestCurlCommand(
     std::shared_ptr<IFtpTestCurlSession> curlSession)
     : m_session(std::move(curlSession))
 {
-    if (!m_session)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_session, "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null.");
 }
 
 void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
-                                                QelLibrary::QelDomain::Milliseconds timeout,
+                                                const QelLibrary::QelDomain::Deadline& deadline,
                                                 FtpTestResult& result)
 {
     const TimedPerform perform = PerformTimed(
@@ -34,7 +30,7 @@ void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& poli
             CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
             CurlSetOption(handle, CURLOPT_HEADERFUNCTION, &NullWriter);
         },
-        timeout);
+        deadline);
     result.SetFileSizeRetrievalDuration(perform.duration);
     if (perform.code != CURLE_OK)
     {

@@ -21,27 +21,22 @@ FtpTestCurlCommandFactory::FtpTestCurlCommandFactory(
       // the seed is drawn once per test
       m_uploadDataGenerator(std::make_shared<RandomBinaryUploadDataGenerator>(RandomBufferGenerator{}))
 {
-    if (!m_dnsResolutionStrategy)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "FtpTestCurlCommandFactory: dnsResolutionStrategy cannot be null.");
-    }
-    if (!m_linuxNetworkingWrapper)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_dnsResolutionStrategy,
+                              "FtpTestCurlCommandFactory: dnsResolutionStrategy cannot be null.");
+    QelLibrary::EnsureNotNull(m_linuxNetworkingWrapper,
+                              "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null.");
     QelLibrary::EnsureNotNull(m_logger, "FtpTestCurlCommandFactory: logger cannot be null.");
 }
 
 void FtpTestCurlCommandFactory::Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy,
-                                       FtpTestResult& result, std::unique_ptr<IFtpTestCommand>& command)
+                                       const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
+                                       std::unique_ptr<IFtpTestCommand>& command)
 {
     command.reset();
     if (!m_session)
     {
-        m_session =
-            m_sessionCreator(policy, *m_dnsResolutionStrategy, *m_linuxNetworkingWrapper, result, m_logger);
+        m_session = m_sessionCreator(policy, *m_dnsResolutionStrategy, *m_linuxNetworkingWrapper, deadline,
+                                     result, m_logger);
     }
     switch (operation)
     {

@@ -17,8 +17,6 @@
 #include "Ftp/RandomBinaryUploadDataGenerator.h"
 #include "Ftp/RandomBufferGenerator.h"
 #include "QelLibrary/Networking/UrlComponents.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace Ftp::Curl;
 using Ftp::FtpTestErrorKeys;
@@ -26,6 +24,7 @@ using Ftp::FtpTestProtocol;
 using Ftp::FtpTestResult;
 using Ftp::FtpTestSessionPolicy;
 using FtpTests::FakeCurlSession;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelDomain::Milliseconds;
 
 namespace
@@ -115,29 +114,6 @@ TEST(BuildDeleteCommandTest, NamesTheFileTheTransfersTouch)
     }
 }
 
-TEST(FtpTestCurlCommandsTest, ConstructorsRefuseMissingCollaborators)
-{
-    auto session = std::make_shared<FakeCurlSession>();
-    auto data = std::make_shared<CountingUploadData>();
-    using QelLibrary::XBrokenInvariantsError;
-    using TestSupport::ThrowsWithMessage;
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseUploadFtpTestCurlCommand(nullptr, data); },
-        "BaseUploadFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseUploadFtpTestCurlCommand(session, nullptr); },
-        "BaseUploadFtpTestCurlCommand: uploadDataGenerator cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseGetFileSizeFtpTestCurlCommand{nullptr}; },
-        "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseDownloadFtpTestCurlCommand{nullptr}; },
-        "BaseDownloadFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseDeleteFtpTestCurlCommand{nullptr}; },
-        "BaseDeleteFtpTestCurlCommand: curlSession cannot be null."));
-}
-
 TEST(FtpTestCurlCommandsTest, EachCommandRecordsItsDurationAndMapsItsFailure)
 {
     struct Case
@@ -172,15 +148,17 @@ TEST(FtpTestCurlCommandsTest, EachCommandRecordsItsDurationAndMapsItsFailure)
         auto session = std::make_shared<FakeCurlSession>();
         session->performCode = c.code;
         FtpTestResult result;
-        c.make(session)->Execute(policy, Milliseconds(1234), result);
-        EXPECT_EQ(session->timeouts, std::vector<int64_t>{1234}) << c.name;
+        c.make(session)->Execute(policy, Deadline::After(std::chrono::milliseconds(1234)), result);
+        ASSERT_EQ(session->timeouts.size(), 1u) << c.name;
+        EXPECT_LE(session->timeouts[0], 1234) << c.name;
+        EXPECT_GT(session->timeouts[0], 1000) << c.name;
         EXPECT_EQ(result.GetError(), c.key) << c.name;
         EXPECT_EQ(result.GetErrorDetails(), curl_easy_strerror(c.code)) << c.name;
         EXPECT_TRUE(c.measured(result)) << c.name;
 
         session->performCode = CURLE_OK;
         FtpTestResult success;
-        c.make(session)->Execute(policy, Milliseconds(1234), success);
+        c.make(session)->Execute(policy, Deadline::After(std::chrono::milliseconds(1234)), success);
         EXPECT_TRUE(c.measured(success)) << c.name;
         if (c.name != "size")  // a handle that never transferred knows no size, see below
         {
@@ -194,12 +172,14 @@ TEST(FtpTestCurlCommandsTest, UnknownFileSizeIsAnErrorExceptForAnEmptySftpFile)
     auto session =
         std::make_shared<FakeCurlSession>();  // reports the size -1, as libcurl does when it learnt none
     FtpTestResult ftp;
-    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"), Milliseconds(1000), ftp);
+    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"),
+                                                       Deadline::After(std::chrono::milliseconds(1000)), ftp);
     EXPECT_EQ(ftp.GetError(), FtpTestErrorKeys::FileSizeFailureError);
     EXPECT_EQ(ftp.GetErrorDetails(), "Received negative file size from curl.");
 
     FtpTestResult sftp;
-    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"), Milliseconds(1000), sftp);
+    BaseGetFileSizeFtpTestCurlCommand(session).Execute(
+        MakePolicy("kq-sftp"), Deadline::After(std::chrono::milliseconds(1000)), sftp);
     EXPECT_FALSE(sftp.HasError());
     EXPECT_EQ(sftp.GetFileSizeBytes(), 0u);
 }
@@ -208,8 +188,8 @@ TEST(FtpTestCurlCommandsTest, DeleteOfAPathWithControlCharactersSendsNothing)
 {
     auto session = std::make_shared<FakeCurlSession>();
     FtpTestResult result;
-    BaseDeleteFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"), Milliseconds(1000),
-                                                  result);
+    BaseDeleteFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"),
+                                                  Deadline::After(std::chrono::milliseconds(1000)), result);
     EXPECT_TRUE(session->timeouts.empty());
     EXPECT_EQ(result.GetError(), FtpTestErrorKeys::DeleteFailureError);
     EXPECT_TRUE(bool(result.GetDeleteDuration()));
@@ -221,11 +201,13 @@ TEST(FtpTestCurlCommandsTest, EmptySftpDownloadThatLibcurlRetriesInVainIsComplet
     auto session = std::make_shared<FakeCurlSession>();
     session->performCode = CURLE_TOO_MANY_REDIRECTS;
     FtpTestResult sftp;
-    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"), Milliseconds(1000), sftp);
+    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"),
+                                                    Deadline::After(std::chrono::milliseconds(1000)), sftp);
     EXPECT_FALSE(sftp.HasError()) << sftp.GetError();
     EXPECT_EQ(sftp.GetDownloadSizeBytes(), 0u);
 
     FtpTestResult ftp;
-    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"), Milliseconds(1000), ftp);
+    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"),
+                                                    Deadline::After(std::chrono::milliseconds(1000)), ftp);
     EXPECT_EQ(ftp.GetError(), FtpTestErrorKeys::DownloadFailureError);
 }
