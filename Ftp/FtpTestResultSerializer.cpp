@@ -51,31 +51,43 @@ std::string FtpTestResultSerializer::SerializeToJson(const FtpTestResult& result
         *m_jsonWrapperFactory, CreateMetricData(result), result.GetError(), result.GetErrorDetails());
 }
 
+void FtpTestResultSerializer::WriteJson(const FtpTestResult& result, std::ostream& stream)
+{
+    QelLibrary::Serialization::WriteMonitorResultDocument(
+        *m_jsonWrapperFactory, [&result](IJsonWrapper& metricData) { FillMetricData(metricData, result); },
+        result.GetError(), result.GetErrorDetails(), stream);
+}
+
 FtpTestResultSerializer::JsonWrapper FtpTestResultSerializer::CreateMetricData(
     const FtpTestResult& result) const
 {
     JsonWrapper data;
     m_jsonWrapperFactory->Create(data);
-    SetIfNotEmpty(*data, CommonTestOptions::TestId, result.GetTestId());
-    SetIfNotEmpty(*data, CommonTestResults::HostName, result.GetHostName());
-    SetIfNotEmpty(*data, CommonTestResults::HostAddress, result.GetHostAddress());
+    FillMetricData(*data, result);
+    return data;
+}
+
+void FtpTestResultSerializer::FillMetricData(IJsonWrapper& data, const FtpTestResult& result)
+{
+    SetIfNotEmpty(data, CommonTestOptions::TestId, result.GetTestId());
+    SetIfNotEmpty(data, CommonTestResults::HostName, result.GetHostName());
+    SetIfNotEmpty(data, CommonTestResults::HostAddress, result.GetHostAddress());
     if (result.GetPortNumber() != 0)
     {
-        data->Set(CommonTestResults::HostAddressPort, static_cast<uint64_t>(result.GetPortNumber()));
+        data.Set(CommonTestResults::HostAddressPort, static_cast<uint64_t>(result.GetPortNumber()));
     }
 
     int64_t total = 0;
-    SetDuration(*data, CommonTestResults::DnsDurationMs, result.GetDnsDuration(), total);
-    SetDuration(*data, CommonTestResults::ConnectDurationMs, result.GetConnectDuration(), total);
-    SetDuration(*data, CommonTestResults::SslDurationMs, result.GetSslDuration(), total);
-    SetOperation(*data, FtpTestResultKeys::UploadDurationMs, result.GetUploadDuration(),
+    SetDuration(data, CommonTestResults::DnsDurationMs, result.GetDnsDuration(), total);
+    SetDuration(data, CommonTestResults::ConnectDurationMs, result.GetConnectDuration(), total);
+    SetDuration(data, CommonTestResults::SslDurationMs, result.GetSslDuration(), total);
+    SetOperation(data, FtpTestResultKeys::UploadDurationMs, result.GetUploadDuration(),
                  FtpTestResultKeys::UploadedBytesCount, result.GetUploadSizeBytes(), total);
-    SetOperation(*data, FtpTestResultKeys::GetFileSizeDurationMs, result.GetFileSizeRetrievalDuration(),
+    SetOperation(data, FtpTestResultKeys::GetFileSizeDurationMs, result.GetFileSizeRetrievalDuration(),
                  FtpTestResultKeys::FileSizeFromGetOperation, result.GetFileSizeBytes(), total);
-    SetOperation(*data, FtpTestResultKeys::DownloadDurationMs, result.GetDownloadDuration(),
+    SetOperation(data, FtpTestResultKeys::DownloadDurationMs, result.GetDownloadDuration(),
                  FtpTestResultKeys::DownloadedBytesCount, result.GetDownloadSizeBytes(), total);
-    SetDuration(*data, FtpTestResultKeys::DeleteDurationMs, result.GetDeleteDuration(), total);
-    data->Set(CommonTestResults::DurationMs, total);
-    return data;
+    SetDuration(data, FtpTestResultKeys::DeleteDurationMs, result.GetDeleteDuration(), total);
+    data.Set(CommonTestResults::DurationMs, total);
 }
 }  // namespace Ftp

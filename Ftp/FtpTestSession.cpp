@@ -75,7 +75,7 @@ void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
 
 int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result)
 {
-    return WriteResultOrLogFailure(
-        *m_logger, [&] { m_stdoutOutputHandler->WriteOutput(m_resultSerializer->SerializeToJson(result)); });
+    const auto writeDocument = [&](std::ostream& stream) { m_resultSerializer->WriteJson(result, stream); };
+    return WriteResultOrLogFailure(*m_logger, [&] { m_stdoutOutputHandler->WriteOutputFrom(writeDocument); });
 }
 }  // namespace Ftp

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
+#include "Ftp/QelConstants.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
+#include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Proxy/BypassList.h"
@@ -19,210 +21,42 @@ namespace
 {
 namespace CommonTestFlags = QelLibrary::QelDomain::DataKeys::CommonTestFlags;
 namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
-using QelLibrary::IoHandler::CommandOptionValidator;
-using QelLibrary::IoHandler::InputValueTypeEnum;
-using QelLibrary::IoHandler::OptionRequirementEnum;
 using QelLibrary::IoHandler::XInvalidTestInputError;
 
-const std::string CommandName = "FTP QEL";
-const std::string CommandDescription = "Native CLI monitor for FTP/FTPS/SFTP tests.";
-const std::string Capabilities = "Capabilities";
-const std::string Settings = "Settings";
-
+namespace C = QelConstants;
+using QelLibrary::IoHandler::Declare;
 using QelLibrary::IoHandler::QelCommandOptionDeclaration;
 
 // The monitor's options in the order of the help text. Help is declared apart: it short-circuits parsing.
 std::vector<QelCommandOptionDeclaration> OptionTable()
 {
-    constexpr auto OptionalCliOptionalJson = OptionRequirementEnum::OptionalCliOptionalJson;
-    constexpr auto OptionalCliRequiredJson = OptionRequirementEnum::OptionalCliRequiredJson;
-    constexpr auto Boolean = InputValueTypeEnum::Boolean;
-    constexpr auto Any = InputValueTypeEnum::Any;
-    constexpr auto String = InputValueTypeEnum::String;
-    constexpr auto Integer = InputValueTypeEnum::Integer;
+    const std::string capabilities = C::CapabilitiesDatakey;
+    const std::string settings = C::SettingsDatakey;
     return {
-        {'6',
-         "use-ipv6",
-         {Capabilities, CommonTestFlags::UseIpv6},
-         OptionalCliRequiredJson,
-         Boolean,
-         "If true, try v6 with v4 as fallback if no v6 present, otherwise use v4.\n        Default: false.",
-         {}},
-        {'u',
-         "url",
-         {Capabilities, CommonTestOptions::Url},
-         OptionRequirementEnum::RequiredCliRequiredJson,
-         String,
-         "The URL to connect to. The format is scheme://host[:port]/path. Port is optional except "
-         "FTPS-Implicit.\n"
-         "        Accepted schemes are kq-ftp (for FTP), kq-ftps (for FTPS), kq-sftp (for SFTP).\n"
-         "        To use the implicit mode of FTPS, port number must be explicitly specified as 990 "
-         "along with the kq-ftps scheme.\n"
-         "        Default Port for FTP (Active, Passive), FTPS (Explicit): 21\n"
-         "        Default Port for FTPS (Implicit): 990\n"
-         "        Default Port for SFTP: 22",
-         {}},
-        {'i',
-         "test-id",
-         {Capabilities, CommonTestOptions::TestId},
-         OptionalCliOptionalJson,
-         Any,
-         "Test ID.",
-         {}},
-        {'t',
-         "timeout",
-         {Capabilities, CommonTestOptions::MaxStepTime},
-         OptionalCliOptionalJson,
-         Integer,
-         "Test timeout (in seconds). Set to 0 for no timeout.\n        Default: 30 seconds\n"
-         "        Minimum: 1 second (or 0 second for no-limit)\n        Maximum: No upper bound enforced by "
-         "QEL.",
-         QelLibrary::IoHandler::TimeoutValidator()},
-        {'n',
-         "username",
-         {Capabilities, CommonTestOptions::AuthUsername},
-         OptionalCliOptionalJson,
-         Any,
-         "Username for the FTP connection. If not provided, an anonymous connection will be attempted.",
-         {}},
-        {'p',
-         "password",
-         {Capabilities, CommonTestOptions::AuthPassword},
-         OptionalCliOptionalJson,
-         Any,
-         "Password(plaintext) of the corresponding username for the FTP connection. If not provided, an "
-         "anonymous "
-         "connection will be attempted.",
-         {}},
-        {'b',
-         "max-download-bytes",
-         {Capabilities, CommonTestOptions::MaxDownloadBytes},
-         OptionalCliOptionalJson,
-         Any,
-         "Maximum number of command execution result bytes to be captured.\n        Default: 5'000'000 bytes "
-         "(5MB)\n"
-         "        Minimum: 0\n        Maximum: No upper bound enforced by QEL.",
-         QelLibrary::IoHandler::MaxDownloadsBytesValidator()},
-        {'g',
-         "ignore-file-size-limits",
-         {Capabilities, CommonTestFlags::IgnoreFileSizeLimits},
-         OptionalCliOptionalJson,
-         Boolean,
-         "Ignore any download limit if the value is 'true' (allowing unlimited download).\n"
-         "        If false, the download limit is decided by max-download-bytes.\n"
-         "        This flag has higher priority than max-download-bytes.\n        Default: false",
-         {}},
-        {'f',
-         "data-directory",
-         {Settings, "DataDirectory"},
-         OptionalCliRequiredJson,
-         String,
-         "Storage path for FTP QEL (Currently unused).",
-         {}},
-        {'d',
-         "debug",
-         {Settings, "DebugModeOn"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "Enable debug mode (primarily enables debug logging).\n        Default: disabled",
-         {}},
-        {'x',
-         "unsecured",
-         {},
-         OptionalCliOptionalJson,
-         Boolean,
-         "Enable unsecured mode (primarily enables logging of sensitive QEL input/output values). This is "
-         "meant "
-         "only for CLI and cannot be enabled via QEL inputs. Default: disabled)",
-         {}},
-        {'S',
-         "upload-size",
-         {Capabilities, CommonTestOptions::SendDataBytes},
-         OptionalCliOptionalJson,
-         Integer,
-         "Size (in bytes) of random-generated binary data to be uploaded to the URL file path if upload is "
-         "enabled.\n        Default: 10'000 bytes (10KB)\n        Minimum: 0 bytes\n"
-         "        Maximum: No upper bound enforced by QEL.",
-         {}},
-        {'U',
-         "enable-upload",
-         {Capabilities, "kq-ftp.upload"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, a random-generated binary file will be uploaded to the URL file path after connection is "
-         "established. If false, no upload will be performed.\n        Default: false",
-         {}},
-        {'D',
-         "enable-download",
-         {Capabilities, "kq-ftp.download"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, the file at the URL file path will be downloaded after connection is established. "
-         "If false, no download will be performed.\n        Default: false",
-         {}},
-        {'G',
-         "enable-get-file-size",
-         {Capabilities, "kq-ftp.file-size"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, the size of the file at the URL file path will be retrieved after connection is "
-         "established. If false, file size will not be retrieved.\n        Default: false",
-         {}},
-        {'X',
-         "enable-delete",
-         {Capabilities, "kq-ftp.delete"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, the file at the URL file path will be deleted after connection is established.\n"
-         "        If false, no deletion will be performed.\n        Default: false",
-         {}},
-        {'m',
-         "passive-mode",
-         {Capabilities, "kq-ftp.passive"},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, passive mode will be used for FTP/FTPS connections. If false, active mode will be used "
-         "instead.\n        This option is ignored for SFTP connections.\n        Default: false",
-         {}},
-        {'s',
-         "ignore-ssl-errors",
-         {Capabilities, CommonTestFlags::IgnoreSslErrors},
-         OptionalCliOptionalJson,
-         Boolean,
-         "If true, SSL errors will be ignored for FTPS connections. "
-         "If false, SSL errors will not be ignored.\n"
-         "        This option is ignored for FTP and SFTP connections.\n        Default: false",
-         {}},
-        {'P',
-         "proxy-url",
-         {Capabilities, CommonTestOptions::ProxyFtp},
-         OptionalCliOptionalJson,
-         String,
-         "Proxy URL for the FTP connection. Supports http://, https://, and schemeless host[:port] values. "
-         "Schemeless values use HTTP.",
-         {}},
-        {'B',
-         "proxy-bypass-list",
-         {Capabilities, CommonTestOptions::ProxyBypassList},
-         OptionalCliOptionalJson,
-         String,
-         "Comma-separated list of destination URL patterns that should bypass the proxy. Semicolons are also "
-         "accepted as separators.",
-         {}},
-        {'N',
-         "proxy-username",
-         {Capabilities, CommonTestOptions::ProxyUsername},
-         OptionalCliOptionalJson,
-         Any,
-         "Proxy username for the FTP connection. This is meant to be used along with the proxy option.",
-         {}},
-        {'M',
-         "proxy-password",
-         {Capabilities, CommonTestOptions::ProxyPassword},
-         OptionalCliOptionalJson,
-         Any,
-         "Proxy password for the FTP connection. This is meant to be used along with the proxy option.",
-         {}},
+        Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
+        Declare<C::Url>({capabilities, CommonTestOptions::Url}),
+        Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
+        Declare<C::Timeout>({capabilities, CommonTestOptions::MaxStepTime},
+                            QelLibrary::IoHandler::TimeoutValidator()),
+        Declare<C::Username>({capabilities, CommonTestOptions::AuthUsername}),
+        Declare<C::Password>({capabilities, CommonTestOptions::AuthPassword}),
+        Declare<C::MaxDownloadBytes>({capabilities, CommonTestOptions::MaxDownloadBytes},
+                                     QelLibrary::IoHandler::MaxDownloadsBytesValidator()),
+        Declare<C::IgnoreFileSizeLimits>({capabilities, CommonTestFlags::IgnoreFileSizeLimits}),
+        Declare<C::DataDirectory>({settings, C::DataDirectory::DatakeyName}),
+        Declare<C::Debug>({settings, C::Debug::DatakeyName}),
+        Declare<C::Unsecured>({}),
+        Declare<C::UploadSize>({capabilities, CommonTestOptions::SendDataBytes}),
+        Declare<C::EnableUpload>({capabilities, C::EnableUpload::DatakeyName}),
+        Declare<C::EnableDownload>({capabilities, C::EnableDownload::DatakeyName}),
+        Declare<C::EnableGetFileSize>({capabilities, C::EnableGetFileSize::DatakeyName}),
+        Declare<C::EnableDelete>({capabilities, C::EnableDelete::DatakeyName}),
+        Declare<C::PassiveMode>({capabilities, C::PassiveMode::DatakeyName}),
+        Declare<C::IgnoreSslErrors>({capabilities, CommonTestFlags::IgnoreSslErrors}),
+        Declare<C::ProxyUrl>({capabilities, CommonTestOptions::ProxyFtp}),
+        Declare<C::ProxyBypassList>({capabilities, CommonTestOptions::ProxyBypassList}),
+        Declare<C::ProxyUsername>({capabilities, CommonTestOptions::ProxyUsername}),
+        Declare<C::ProxyPassword>({capabilities, CommonTestOptions::ProxyPassword}),
     };
 }
 
@@ -253,19 +87,13 @@ std::unique_ptr<QelLibrary::IoHandler::IQelCommand> FtpTestSessionPolicyFactory:
     QelLibrary::IoHandler::IQelCommandOptionBuilder& optionBuilder,
     QelLibrary::IoHandler::IQelCommandBuilder& commandBuilder)
 {
-    commandBuilder.AddCommandDetails(CommandName, CommandDescription);
+    commandBuilder.AddCommandDetails(C::FtpQelCommandName, C::FtpQelCommandDescription);
     for (const QelCommandOptionDeclaration& declaration : OptionTable())
     {
         commandBuilder.AddOption(QelLibrary::IoHandler::BuildCommandOption(optionBuilder, declaration));
     }
-    const QelCommandOptionDeclaration help{'h',
-                                           "help",
-                                           {},
-                                           OptionRequirementEnum::OptionalCliOptionalJson,
-                                           InputValueTypeEnum::Boolean,
-                                           "Print help message.",
-                                           {}};
-    commandBuilder.AddShortCircuitOption(QelLibrary::IoHandler::BuildCommandOption(optionBuilder, help));
+    commandBuilder.AddShortCircuitOption(
+        QelLibrary::IoHandler::BuildCommandOption(optionBuilder, Declare<C::Help>({})));
     return commandBuilder.Build();
 }
 
@@ -276,7 +104,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     try
     {
         m_command->Parse(argc, argv);
-        if (ValueOr(*m_command, 'h', false))
+        if (ValueOr(*m_command, C::Help::ShortFlag, false))
         {
             return m_command->GetHelpMessage();
         }
@@ -286,7 +114,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
         ApplyModes(*created);
         ApplyUploadSize(*created);
         ApplyOperations(*created);
-        created->SetIgnoreSslErrors(ValueOr(*m_command, 's', false));
+        created->SetIgnoreSslErrors(ValueOr(*m_command, C::IgnoreSslErrors::ShortFlag, false));
         ApplyProxy(*created);
         DecideProxyBypass(*created);
     }
@@ -304,7 +132,7 @@ std::unique_ptr<FtpTestSessionPolicy> FtpTestSessionPolicyFactory::CreatePolicy(
 {
     std::unique_ptr<QelLibrary::Networking::UrlComponents> url;
     std::string urlText;
-    if (m_command->TryGet('u', urlText))
+    if (m_command->TryGet(C::Url::ShortFlag, urlText))
     {
         m_urlComponentsFactory->Create(urlText, url);
     }
@@ -312,44 +140,46 @@ std::unique_ptr<FtpTestSessionPolicy> FtpTestSessionPolicyFactory::CreatePolicy(
     {
         throw XInvalidTestInputError("URL is required to create a test session policy.");
     }
-    return std::make_unique<FtpTestSessionPolicy>(*url, ValueOr(*m_command, 'm', false));
+    return std::make_unique<FtpTestSessionPolicy>(*url,
+                                                  ValueOr(*m_command, C::PassiveMode::ShortFlag, false));
 }
 
 void FtpTestSessionPolicyFactory::ApplyGeneralSettings(FtpTestSessionPolicy& policy) const
 {
     bool ipv6 = false;
-    if (m_command->TryGet('6', ipv6))
+    if (m_command->TryGet(C::UseIpv6::ShortFlag, ipv6))
     {
         policy.SetIpv6ModeStatus(ipv6);
     }
     std::string text;
-    if (m_command->TryGet('i', text))
+    if (m_command->TryGet(C::TestId::ShortFlag, text))
     {
         policy.SetTestId(text);
     }
     int64_t timeoutSeconds = 0;
-    if (m_command->TryGet('t', timeoutSeconds))
+    if (m_command->TryGet(C::Timeout::ShortFlag, timeoutSeconds))
     {
         policy.SetTestTimeout(QelLibrary::QelDomain::Seconds(timeoutSeconds));
     }
-    if (m_command->TryGet('n', text))
+    QelLibrary::QelDomain::SensitiveString secret;
+    if (QelLibrary::IoHandler::ReadSecretOption(*m_command, C::Username::ShortFlag, "user name", secret))
     {
-        policy.SetUsername(text);
+        policy.SetUsername(secret.Get());
     }
-    if (m_command->TryGet('p', text))
+    if (QelLibrary::IoHandler::ReadSecretOption(*m_command, C::Password::ShortFlag, "password", secret))
     {
-        policy.SetPassword(text);
+        policy.SetPassword(secret.Get());
     }
 }
 
 void FtpTestSessionPolicyFactory::ApplyModes(FtpTestSessionPolicy& policy) const
 {
     bool enabled = false;
-    if (m_command->TryGet('d', enabled))
+    if (m_command->TryGet(C::Debug::ShortFlag, enabled))
     {
         policy.SetDebugModeStatus(enabled);
     }
-    if (m_command->TryGet('x', enabled))
+    if (m_command->TryGet(C::Unsecured::ShortFlag, enabled))
     {
         policy.SetUnsecuredModeStatus(enabled);
     }
@@ -358,14 +188,15 @@ void FtpTestSessionPolicyFactory::ApplyModes(FtpTestSessionPolicy& policy) const
 void FtpTestSessionPolicyFactory::ApplyDownloadLimit(FtpTestSessionPolicy& policy) const
 {
     uint64_t maxDownloadBytes = policy.GetMaxDownloadBytes();
-    QelLibrary::IoHandler::ReadMaxDownloadBytes(*m_command, 'g', 'b', maxDownloadBytes);
+    QelLibrary::IoHandler::ReadMaxDownloadBytes(*m_command, C::IgnoreFileSizeLimits::ShortFlag,
+                                                C::MaxDownloadBytes::ShortFlag, maxDownloadBytes);
     policy.SetMaxDownloadBytes(maxDownloadBytes);
 }
 
 void FtpTestSessionPolicyFactory::ApplyUploadSize(FtpTestSessionPolicy& policy) const
 {
     int64_t uploadSize = 0;
-    if (!m_command->TryGet('S', uploadSize))
+    if (!m_command->TryGet(C::UploadSize::ShortFlag, uploadSize))
     {
         return;
     }
@@ -380,10 +211,10 @@ void FtpTestSessionPolicyFactory::ApplyUploadSize(FtpTestSessionPolicy& policy) 
 void FtpTestSessionPolicyFactory::ApplyOperations(FtpTestSessionPolicy& policy) const
 {
     const std::pair<char, FtpTestOperation> switches[] = {
-        {'U', FtpTestOperation::Upload},
-        {'D', FtpTestOperation::Download},
-        {'G', FtpTestOperation::FileSize},
-        {'X', FtpTestOperation::Delete},
+        {C::EnableUpload::ShortFlag, FtpTestOperation::Upload},
+        {C::EnableDownload::ShortFlag, FtpTestOperation::Download},
+        {C::EnableGetFileSize::ShortFlag, FtpTestOperation::FileSize},
+        {C::EnableDelete::ShortFlag, FtpTestOperation::Delete},
     };
     bool anyEnabled = false;
     for (const auto& [shortFlag, operation] : switches)
@@ -403,23 +234,27 @@ void FtpTestSessionPolicyFactory::ApplyOperations(FtpTestSessionPolicy& policy) 
 
 void FtpTestSessionPolicyFactory::ApplyProxy(FtpTestSessionPolicy& policy) const
 {
-    const std::string proxyUrl = ValueOr(*m_command, 'P', std::string());
-    const std::string proxyPassword = ValueOr(*m_command, 'M', std::string());
-    const std::string proxyUsername = ValueOr(*m_command, 'N', std::string());
-    const std::string bypassList = ValueOr(*m_command, 'B', std::string());
+    const std::string proxyUrl = ValueOr(*m_command, C::ProxyUrl::ShortFlag, std::string());
+    QelLibrary::QelDomain::SensitiveString proxyPassword;
+    QelLibrary::IoHandler::ReadSecretOption(*m_command, C::ProxyPassword::ShortFlag, "proxy password",
+                                            proxyPassword);
+    QelLibrary::QelDomain::SensitiveString proxyUsername;
+    QelLibrary::IoHandler::ReadSecretOption(*m_command, C::ProxyUsername::ShortFlag, "proxy user name",
+                                            proxyUsername);
+    const std::string bypassList = ValueOr(*m_command, C::ProxyBypassList::ShortFlag, std::string());
 
-    if (!proxyUrl.empty() && proxyUsername.empty() != proxyPassword.empty())
+    if (!proxyUrl.empty() && proxyUsername.IsEmpty() != proxyPassword.IsEmpty())
     {
         throw XInvalidTestInputError(
             "Proxy username and proxy password must either both be provided or both be empty.");
     }
-    if (proxyUrl.empty() && (!proxyUsername.empty() || !proxyPassword.empty()))
+    if (proxyUrl.empty() && (!proxyUsername.IsEmpty() || !proxyPassword.IsEmpty()))
     {
         throw XInvalidTestInputError("Proxy username/password require proxy URL.");
     }
     policy.SetProxyUrl(proxyUrl);
-    policy.SetProxyPassword(proxyPassword);
-    policy.SetProxyUsername(proxyUsername);
+    policy.SetProxyPassword(proxyPassword.Get());
+    policy.SetProxyUsername(proxyUsername.Get());
     policy.SetProxyBypassList(QelLibrary::Proxy::BypassList(bypassList));
 }
 

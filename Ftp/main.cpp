@@ -1,25 +1,15 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
 
 #include "Ftp/FtpQelFactoryProvider.h"
-#include "QelLibrary/StringUtilities/TerminationSignalReport.h"
+#include "QelLibrary/Process/MonitorProcess.h"
 
 namespace
 {
-// Ends the run at once: a half-done test has no result to report.
-void SignalHandler(int signalNumber)
-{
-    std::signal(signalNumber, SIG_DFL);
-    QelLibrary::StringUtilities::ReportTerminationSignal(STDERR_FILENO, "[FTP QEL] ", signalNumber,
-                                                         ". Exiting QEL.");
-    std::_Exit(1);
-}
-
 int RunTest(int argc, const char* const* argv)
 {
     Ftp::FtpQelFactoryProvider provider;
@@ -37,9 +27,8 @@ int main(int argc, char* argv[])
     try
     {
         std::cerr << "[FTP QEL] Current process ID: " << getpid() << std::endl;
-        std::signal(SIGTERM, SignalHandler);
-        std::signal(SIGINT, SignalHandler);
-        std::signal(SIGHUP, SignalHandler);
+        QelLibrary::Process::PrepareMonitorProcess(argc, argv, "[FTP QEL] ", ". Exiting QEL.",
+                                                   {SIGTERM, SIGINT, SIGHUP});
         return RunTest(argc, argv);
     }
     catch (const std::exception& error)

@@ -80,6 +80,7 @@ struct Username
     static constexpr char ShortFlag = 'n';
     static constexpr char LongFlag[] = "username";
     static constexpr char Description[] = "Username for the SSH connection.";
+    static constexpr bool Secret = true;
     static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
 };
@@ -90,6 +91,7 @@ struct Password
     static constexpr char LongFlag[] = "password";
     static constexpr char Description[] =
         "Password(plaintext) of the corresponding username for the SSH connection.";
+    static constexpr bool Secret = true;
     static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
 };

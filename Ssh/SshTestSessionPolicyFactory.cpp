@@ -11,8 +11,10 @@
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
+#include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestFlags.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
@@ -37,15 +39,8 @@ namespace CommonTestFlags = QelLibrary::QelDomain::DataKeys::CommonTestFlags;
 namespace CommonTestOptions = QelLibrary::QelDomain::DataKeys::CommonTestOptions;
 
 using QelLibrary::IoHandler::BuildCommandOption;
+using QelLibrary::IoHandler::Declare;
 using QelLibrary::IoHandler::QelCommandOptionDeclaration;
-
-template <typename Option>
-QelCommandOptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidator validator = {},
-                                    std::set<char> dependencies = {})
-{
-    return {Option::ShortFlag, Option::LongFlag,    std::move(datakey),   Option::Requirement,
-            Option::ValueType, Option::Description, std::move(validator), std::move(dependencies)};
-}
 
 // The options in the order of the help text. Built when the command is declared, not at start-up, because the
 // shared data keys are start-up constants of other units.
@@ -175,7 +170,8 @@ void SshTestSessionPolicyFactory::ReadTarget(SshTestSessionPolicy& policy) const
     }
     catch (const XBrokenInvariantsError& error)
     {
-        throw XInvalidTestInputError(url + " is not valid. Error: " + error.what());
+        throw XInvalidTestInputError(QelLibrary::Networking::RemoveUserInformation(url) +
+                                     " is not valid. Error: " + error.what());
     }
     QelLibrary::EnsureNotNull(components, "UrlComponentsFactory gave no result for the URL.");
     policy.SetHostName(components->GetHost());
@@ -197,20 +193,16 @@ void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy) cons
 
 void SshTestSessionPolicyFactory::ReadCredentials(SshTestSessionPolicy& policy) const
 {
-    ReadSecret(QelConstants::Username::ShortFlag, policy, &SshTestSessionPolicy::SetUsername);
-    ReadSecret(QelConstants::Password::ShortFlag, policy, &SshTestSessionPolicy::SetPassword);
-}
-
-void SshTestSessionPolicyFactory::ReadSecret(char flag, SshTestSessionPolicy& policy,
-                                             SecretSetter setSecret) const
-{
-    std::string secret;
-    if (m_command->TryGet(flag, secret))
+    using QelLibrary::IoHandler::ReadSecretOption;
+    QelLibrary::QelDomain::SensitiveString secret;
+    if (ReadSecretOption(*m_command, QelConstants::Username::ShortFlag, "user name", secret))
     {
-        (policy.*setSecret)(secret);
+        policy.SetUsername(secret.Get());
     }
-    // The policy keeps its own wiped copy; this one must not outlive the call in plain text.
-    QelLibrary::QelDomain::SecureWipe(secret.data(), secret.size());
+    if (ReadSecretOption(*m_command, QelConstants::Password::ShortFlag, "password", secret))
+    {
+        policy.SetPassword(secret.Get());
+    }
 }
 
 void SshTestSessionPolicyFactory::ReadCommands(SshTestSessionPolicy& policy) const

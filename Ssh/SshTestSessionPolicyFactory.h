@@ -32,8 +32,6 @@ private:
     void ReadTarget(SshTestSessionPolicy& policy) const;
     void ReadTimeout(SshTestSessionPolicy& policy) const;
     void ReadCredentials(SshTestSessionPolicy& policy) const;
-    using SecretSetter = void (SshTestSessionPolicy::*)(const std::string&);
-    void ReadSecret(char flag, SshTestSessionPolicy& policy, SecretSetter setSecret) const;
     void ReadCommands(SshTestSessionPolicy& policy) const;
 
     std::unique_ptr<QelLibrary::IoHandler::IQelCommand> m_command;

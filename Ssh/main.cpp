@@ -1,25 +1,16 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "QelLibrary/StringUtilities/TerminationSignalReport.h"
+#include "QelLibrary/Process/MonitorProcess.h"
 #include "Ssh/SshQelFactoryProvider.h"
 
 namespace
 {
-// Ends the run at once: a half-done test has no result to report. The handler stays installed until _Exit.
-void SignalHandler(int signalNumber)
-{
-    QelLibrary::StringUtilities::ReportTerminationSignal(STDERR_FILENO, "[SSH QEL] ", signalNumber,
-                                                         ". Exiting...");
-    std::_Exit(1);
-}
-
 int RunTest(int argc, char** argv)
 {
     Ssh::SshQelFactoryProvider provider;
@@ -38,9 +29,8 @@ int main(int argc, char** argv)
     try
     {
         std::cerr << "[SSH QEL] Current process ID: " << ::getpid() << '\n' << std::flush;
-        std::signal(SIGTERM, SignalHandler);
-        std::signal(SIGABRT, SignalHandler);
-        std::signal(SIGQUIT, SignalHandler);
+        QelLibrary::Process::PrepareMonitorProcess(argc, argv, "[SSH QEL] ", ". Exiting...",
+                                                   {SIGTERM, SIGABRT, SIGQUIT});
         return RunTest(argc, argv);
     }
     catch (const std::exception& error)

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/Process/MonitorProcess.h"
 
 namespace QelLibrary::IoHandler
 {
@@ -24,6 +25,7 @@ struct GetoptTables
     std::vector<struct option> longOptions;
     std::array<bool, UCHAR_MAX + 1> isFlag{};
     std::array<bool, UCHAR_MAX + 1> takesValue{};
+    std::array<bool, UCHAR_MAX + 1> isSecret{};
 };
 
 GetoptTables BuildGetoptTables(const CommandOptionList& options)
@@ -42,6 +44,7 @@ GetoptTables BuildGetoptTables(const CommandOptionList& options)
                                       TakesValue(*option) ? required_argument : no_argument, nullptr, flag});
         tables.isFlag[index] = true;
         tables.takesValue[index] = TakesValue(*option);
+        tables.isSecret[index] = option->IsSecret();
     }
     tables.longOptions.push_back({nullptr, 0, nullptr, 0});
     return tables;
@@ -88,8 +91,10 @@ std::vector<char*> CopyArguments(int argc, const char* const* argv)
 [[noreturn]] void ThrowUnknownFlag(const std::vector<char*>& arguments)
 {
     // An unmatched long option leaves optopt at 0: the offending argument itself names it.
-    const std::string flag = optopt != 0 ? std::string(1, static_cast<char>(optopt))
-                                         : std::string(arguments[static_cast<std::size_t>(optind - 1)]);
+    // A long option's value ("--pasword=...") is left out: it may be a secret.
+    const std::string argument = arguments[static_cast<std::size_t>(optind - 1)];
+    const std::string flag =
+        optopt != 0 ? std::string(1, static_cast<char>(optopt)) : argument.substr(0, argument.find('='));
     throw XInvalidTestInputError("Unknown flag provided: " + flag);
 }
 }  // namespace
@@ -126,6 +131,11 @@ ParsedOptionValues CliInputParserAdapter::Parse(int argc, const char* const* arg
             throw XInvalidTestInputError("Option requires a value but none was provided.");
         }
         values[flag] = optarg;
+        if (tables.isSecret[index])
+        {
+            // optarg points into the process's own argument, readable by any local user until overwritten.
+            Process::WipeProcessArgumentFrom(optarg);
+        }
     }
     return values;
 }

@@ -28,5 +28,7 @@ public:
     virtual CommandOptionValidator GetValidator() const = 0;
     virtual const std::set<char>& GetFlagDependencies() const = 0;
     virtual const std::set<char>& GetMutuallyExclusiveFlags() const = 0;
+    // A credential: the command-line parser overwrites its value in the process's arguments once read.
+    virtual bool IsSecret() const = 0;
 };
 }  // namespace QelLibrary::IoHandler

@@ -24,6 +24,8 @@ public:
     virtual IQelCommandOptionBuilder& AddValidator(const CommandOptionValidator& validator) = 0;
     virtual IQelCommandOptionBuilder& DependsOn(const std::set<char>& flags) = 0;
     virtual IQelCommandOptionBuilder& MutuallyExclusiveWith(const std::set<char>& flags) = 0;
+    // Marks a credential (see IQelCommandOption::IsSecret).
+    virtual IQelCommandOptionBuilder& MarkSecret() = 0;
     virtual std::unique_ptr<IQelCommandOption> Build() = 0;
 };
 }  // namespace QelLibrary::IoHandler

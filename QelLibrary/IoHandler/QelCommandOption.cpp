@@ -17,7 +17,8 @@ QelCommandOption::QelCommandOption(const QelCommandOptionConstructorParameterPac
       m_datakey(pack.datakey),
       m_flagDependencies(pack.flagDependencies),
       m_validator(pack.validator),
-      m_mutuallyExclusiveFlags(pack.mutuallyExclusiveFlags)
+      m_mutuallyExclusiveFlags(pack.mutuallyExclusiveFlags),
+      m_secret(pack.secret)
 {
     CheckFlags();
     CheckDeclaration();

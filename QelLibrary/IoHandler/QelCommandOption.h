@@ -21,6 +21,7 @@ public:
     CommandOptionValidator GetValidator() const override { return m_validator; }
     const std::set<char>& GetFlagDependencies() const override { return m_flagDependencies; }
     const std::set<char>& GetMutuallyExclusiveFlags() const override { return m_mutuallyExclusiveFlags; }
+    bool IsSecret() const override { return m_secret; }
 
 private:
     void CheckFlags() const;
@@ -36,5 +37,6 @@ private:
     std::set<char> m_flagDependencies;
     CommandOptionValidator m_validator;
     std::set<char> m_mutuallyExclusiveFlags;
+    bool m_secret;
 };
 }  // namespace QelLibrary::IoHandler

@@ -110,6 +110,12 @@ IQelCommandOptionBuilder& QelCommandOptionBuilder::MutuallyExclusiveWith(const s
     return *this;
 }
 
+IQelCommandOptionBuilder& QelCommandOptionBuilder::MarkSecret()
+{
+    m_collected.secret = true;
+    return *this;
+}
+
 std::unique_ptr<IQelCommandOption> QelCommandOptionBuilder::Build()
 {
     std::unique_ptr<IQelCommandOption> option;

@@ -21,6 +21,7 @@ public:
     IQelCommandOptionBuilder& AddValidator(const CommandOptionValidator& validator) override;
     IQelCommandOptionBuilder& DependsOn(const std::set<char>& flags) override;
     IQelCommandOptionBuilder& MutuallyExclusiveWith(const std::set<char>& flags) override;
+    IQelCommandOptionBuilder& MarkSecret() override;
     std::unique_ptr<IQelCommandOption> Build() override;
 
 private:

@@ -19,5 +19,6 @@ struct QelCommandOptionConstructorParameterPack
     std::set<char> mutuallyExclusiveFlags;
     CommandOptionValidator validator;
     std::set<char> flagDependencies;
+    bool secret = false;
 };
 }  // namespace QelLibrary::IoHandler

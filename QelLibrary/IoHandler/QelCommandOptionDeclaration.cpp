@@ -21,6 +21,10 @@ std::unique_ptr<IQelCommandOption> BuildCommandOption(IQelCommandOptionBuilder& 
     {
         builder.DependsOn(declaration.dependencies);
     }
+    if (declaration.secret)
+    {
+        builder.MarkSecret();
+    }
     return builder.Build();
 }
 }  // namespace QelLibrary::IoHandler

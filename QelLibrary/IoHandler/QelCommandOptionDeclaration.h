@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "QelLibrary/IoHandler/IQelCommandOption.h"
@@ -23,7 +25,28 @@ struct QelCommandOptionDeclaration
     std::string description;
     CommandOptionValidator validator = {};
     std::set<char> dependencies = {};
+    bool secret = false;
 };
+
+// An option group of a monitor's constants (ShortFlag, LongFlag, Description, Requirement, ValueType, and
+// `Secret = true` for a credential) as a table row.
+template <typename Option, typename = void>
+struct IsSecretOption : std::false_type
+{
+};
+template <typename Option>
+struct IsSecretOption<Option, std::void_t<decltype(Option::Secret)>> : std::bool_constant<Option::Secret>
+{
+};
+
+template <typename Option>
+QelCommandOptionDeclaration Declare(std::vector<std::string> datakey, CommandOptionValidator validator = {},
+                                    std::set<char> dependencies = {})
+{
+    return {Option::ShortFlag,    Option::LongFlag,        std::move(datakey),
+            Option::Requirement,  Option::ValueType,       Option::Description,
+            std::move(validator), std::move(dependencies), IsSecretOption<Option>::value};
+}
 
 std::unique_ptr<IQelCommandOption> BuildCommandOption(IQelCommandOptionBuilder& builder,
                                                       const QelCommandOptionDeclaration& declaration);

@@ -45,11 +45,21 @@ std::string DropQueryAndFragment(const std::string& rest)
     return rest.substr(0, position);
 }
 
-// User information belongs to the authority only: an '@' inside the path must not change the host.
-std::string DropUserInformation(const std::string& rest)
+// User information belongs to the authority only: an '@' inside the path must not change the host. It ends at
+// the last '@' of the authority, so that a password holding '@' (or '?', '#', ':') never becomes the host.
+std::size_t UserInformationEnd(const std::string& rest)
 {
     const std::size_t authorityEnd = rest.find('/');
-    const std::size_t at = rest.substr(0, authorityEnd).find('@');
+    if (authorityEnd == 0)
+    {
+        return std::string::npos;
+    }
+    return rest.rfind('@', authorityEnd == std::string::npos ? std::string::npos : authorityEnd - 1);
+}
+
+std::string DropUserInformation(const std::string& rest)
+{
+    const std::size_t at = UserInformationEnd(rest);
     if (at == std::string::npos)
     {
         return rest;
@@ -132,6 +142,14 @@ HostAndPort SplitHostAndPort(const std::string& hostAndPort)
 }
 }  // namespace
 
+std::string RemoveUserInformation(const std::string& url)
+{
+    const std::size_t separator = url.find(SchemeSeparator);
+    const std::size_t restStart = separator == std::string::npos ? 0 : separator + SchemeSeparator.size();
+    const std::size_t at = UserInformationEnd(url.substr(restStart));
+    return at == std::string::npos ? url : url.substr(0, restStart) + url.substr(restStart + at + 1);
+}
+
 void UrlComponentsFactory::Create(const std::string& url, std::unique_ptr<UrlComponents>& out) const
 {
     if (url.empty())
@@ -140,8 +158,8 @@ void UrlComponentsFactory::Create(const std::string& url, std::unique_ptr<UrlCom
     }
     std::string scheme;
     std::string rest = TakeScheme(url, scheme);
-    rest = DropQueryAndFragment(rest);
     rest = DropUserInformation(rest);
+    rest = DropQueryAndFragment(rest);
     std::string path;
     const HostAndPort hostAndPort = SplitHostAndPort(TakePath(rest, path));
     out = std::make_unique<UrlComponents>(scheme, hostAndPort.host, hostAndPort.port, path);

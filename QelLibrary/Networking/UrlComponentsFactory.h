@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "QelLibrary/Networking/IUrlComponentsFactory.h"
 
 namespace QelLibrary::Networking
@@ -10,4 +12,7 @@ class UrlComponentsFactory : public IUrlComponentsFactory
 public:
     void Create(const std::string& url, std::unique_ptr<UrlComponents>& out) const override;
 };
+
+// `url` without its user information (found the way Create finds it), for messages that quote a URL.
+std::string RemoveUserInformation(const std::string& url);
 }  // namespace QelLibrary::Networking

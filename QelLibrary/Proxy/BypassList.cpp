@@ -1,6 +1,7 @@
 #include "QelLibrary/Proxy/BypassList.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/StringUtilities/StringUtilities.h"
@@ -51,8 +52,59 @@ std::string TranslatePattern(const std::string& pattern)
     return expression;
 }
 
+// The standard library's expression compiler recurses once per term of a sequence and several times per
+// group level, and reads numbers (back-references, repetition counts) into an int without an overflow check.
+// Host and URL patterns need none of that in bulk, so patterns are held within bounds that keep its stack use
+// to a few hundred frames before it ever sees them.
+constexpr std::size_t MaxPatternLength = 1024;
+constexpr int MaxGroupDepth = 16;
+constexpr std::size_t MaxNumberDigits = 5;
+
+[[noreturn]] void RefusePattern(const std::string& reason)
+{
+    throw XBrokenInvariantsError("Invalid proxy bypass-list entry: " + reason);
+}
+
+// Counts the group depth and the digits of a number that follows a backslash or stands between braces.
+void EnsureWithinCompilerBounds(const std::string& pattern)
+{
+    if (pattern.size() > MaxPatternLength)
+    {
+        RefusePattern("a pattern may hold at most " + std::to_string(MaxPatternLength) + " characters.");
+    }
+    int depth = 0;
+    bool escaped = false;
+    bool inBraces = false;
+    bool inNumber = false;
+    std::size_t digits = 0;
+    for (const char character : pattern)
+    {
+        const bool isDigit = std::isdigit(static_cast<unsigned char>(character)) != 0;
+        digits = isDigit && (inNumber || escaped || inBraces) ? digits + 1 : 0;
+        inNumber = digits > 0;
+        if (digits > MaxNumberDigits)
+        {
+            RefusePattern("a back-reference or repetition count may have at most " +
+                          std::to_string(MaxNumberDigits) + " digits.");
+        }
+        if (escaped)
+        {
+            escaped = false;
+            continue;
+        }
+        escaped = character == '\\';
+        inBraces = (inBraces || character == '{') && character != '}';
+        depth += character == '(' ? 1 : (character == ')' ? -1 : 0);
+        if (depth > MaxGroupDepth)
+        {
+            RefusePattern("groups may be nested at most " + std::to_string(MaxGroupDepth) + " levels deep.");
+        }
+    }
+}
+
 BypassList::BypassEntry CreateBypassEntry(const std::string& text)
 {
+    EnsureWithinCompilerBounds(text);
     try
     {
         return {text, CompileSearchExpression(TranslatePattern(text))};

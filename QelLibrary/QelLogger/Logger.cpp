@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/StringUtilities/StringUtilities.h"
 
@@ -12,14 +13,16 @@ namespace
 {
 constexpr std::string_view kMaskedLine = ">>MASKED<<";
 
-bool IsContainsCaseInsensitiveKeyword(std::string_view line, const std::unordered_set<std::string>& hints)
+bool IsContainsCaseInsensitiveKeyword(std::string_view line,
+                                      const std::vector<QelDomain::SensitiveString>& hints)
 {
     const auto lowerEquals = [](char lineChar, char hintChar)
     { return std::tolower(static_cast<unsigned char>(lineChar)) == static_cast<unsigned char>(hintChar); };
     return !line.empty() && std::any_of(hints.begin(), hints.end(),
-                                        [&](const std::string& hint) {
-                                            return std::search(line.begin(), line.end(), hint.begin(),
-                                                               hint.end(), lowerEquals) != line.end();
+                                        [&](const QelDomain::SensitiveString& hint)
+                                        {
+                                            return std::search(line.begin(), line.end(), hint.Get().begin(),
+                                                               hint.Get().end(), lowerEquals) != line.end();
                                         });
 }
 }  // namespace
@@ -41,7 +44,14 @@ void Logger::WriteLog(LogLevelEnum level, std::string_view message)
     std::string line = m_timestampProvider->GetNow();
     line.append(" [").append(LogLevelEnumToString(level)).append("][ID=").append(m_loggerId).append("] ");
     line.append(message).push_back('\n');
-    m_outputHandler->WriteOutput(line);
+    try
+    {
+        m_outputHandler->WriteOutput(line);
+    }
+    catch (const IoHandler::XInputOutputError&)
+    {
+        // Nowhere left to report it; the run goes on, so that an unwritable log never costs the document.
+    }
 }
 
 void Logger::WriteSanitizedLog(LogLevelEnum level, std::string_view message)
@@ -125,12 +135,14 @@ std::string Logger::CutLongLines(std::string_view text, std::size_t maxLineBytes
 
 void Logger::SetSanitizationHints(const std::unordered_set<std::string>& hints)
 {
-    std::unordered_set<std::string> lowerCaseHints;
+    std::vector<QelDomain::SensitiveString> lowerCaseHints;
     for (const auto& hint : hints)
     {
         if (!hint.empty())
         {
-            lowerCaseHints.insert(StringUtilities::ToLowerCopy(hint));
+            std::string lowerCase = StringUtilities::ToLowerCopy(hint);
+            lowerCaseHints.emplace_back(lowerCase);
+            QelDomain::SecureWipe(lowerCase.data(), lowerCase.size());
         }
     }
     m_sanitizationHints = std::move(lowerCaseHints);

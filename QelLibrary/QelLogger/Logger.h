@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "QelLibrary/IoHandler/IStreamOutputHandler.h"
+#include "QelLibrary/QelDomain/SensitiveString.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 #include "QelLibrary/QelLogger/ITimestampProvider.h"
 
@@ -33,7 +35,7 @@ private:
     std::shared_ptr<const ITimestampProvider> m_timestampProvider;
     std::string m_loggerId;
     LogLevelEnum m_levelCutoff = LogLevelEnum::Info;
-    // Non-empty and lower-case.
-    std::unordered_set<std::string> m_sanitizationHints;
+    // Non-empty and lower-case; they are secrets themselves, wiped when replaced and with the logger.
+    std::vector<QelDomain::SensitiveString> m_sanitizationHints;
 };
 }  // namespace QelLibrary::QelLogger

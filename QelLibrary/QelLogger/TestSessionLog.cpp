@@ -43,7 +43,9 @@ int WriteResultOrLogFailure(ILogger& logger, const std::function<void()>& writeR
     }
     catch (const IoHandler::XInputOutputError& error)
     {
-        logger.WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
+        logger.WriteLog(LogLevelEnum::Error,
+                        StringFormat("The result document could not be written. {}", error.what()));
+        return DocumentNotWrittenExitStatus;
     }
     return 1;
 }

@@ -23,7 +23,13 @@ bool LogHelpText(ILogger& logger, const std::string& help);
 // Logs input that no test can be run with as an error; returns the run's exit status, 1.
 int LogInvalidTestInput(ILogger& logger, const IoHandler::XInvalidTestInputError& error);
 
+// The exit status of a run whose result document was built but could not be written to standard output
+// (closed, full, a broken pipe), distinct from 1 (no document: bad input, or a document that could not be
+// built).
+inline constexpr int DocumentNotWrittenExitStatus = 2;
+
 // Runs `writeResult`; a result document that cannot be built or written is logged as an error. Returns the
-// run's exit status: 0 when the document went out, 1 when it did not.
+// run's exit status: 0 when the document went out, 1 when it could not be built, DocumentNotWrittenExitStatus
+// when it could not be written.
 int WriteResultOrLogFailure(ILogger& logger, const std::function<void()>& writeResult);
 }  // namespace QelLibrary::QelLogger

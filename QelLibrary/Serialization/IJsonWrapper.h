@@ -12,6 +12,8 @@ namespace QelLibrary::Serialization
 class IJsonWrapper
 {
 public:
+    static constexpr int MaxNestingDepth = 64;
+
     virtual ~IJsonWrapper() = default;
 
     // Null when the member is absent; throws when this node is not an object.
@@ -67,7 +69,8 @@ public:
     virtual std::string ToString() const = 0;
     // The same text as ToString, written to `stream` piece by piece instead of being built whole in memory.
     virtual void WriteTo(std::ostream& stream) const = 0;
-    // Replaces this node's value by exactly one JSON value parsed from `text`.
+    // Replaces this node's value by exactly one JSON value parsed from `text`; a value nested deeper than
+    // MaxNestingDepth objects and arrays is refused.
     virtual void Parse(const std::string& text) = 0;
 };
 }  // namespace QelLibrary::Serialization

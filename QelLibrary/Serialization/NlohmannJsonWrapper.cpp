@@ -404,10 +404,23 @@ void NlohmannJsonWrapper::WriteTo(std::ostream& stream) const
 
 void NlohmannJsonWrapper::Parse(const std::string& text)
 {
+    // The parser itself keeps its own stack, but converting, printing and destroying a document recurse once
+    // per level: a deep document must be refused while it is read, before anything walks it.
+    const auto refuseDeepNesting = [](int depth, Json::parse_event_t event, Json&)
+    {
+        const bool opensLevel =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opensLevel && depth >= MaxNestingDepth)
+        {
+            throw XJsonError("Failed to parse the input string. It nests deeper than " +
+                             std::to_string(MaxNestingDepth) + " levels.");
+        }
+        return true;
+    };
     Json parsed;
     try
     {
-        parsed = Json::parse(text);
+        parsed = Json::parse(text, refuseDeepNesting);
     }
     catch (const Json::exception&)
     {

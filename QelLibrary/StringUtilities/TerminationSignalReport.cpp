@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace QelLibrary::StringUtilities
@@ -55,11 +54,6 @@ void ReportTerminationSignal(int descriptor, const char* prefix, int signalNumbe
 {
     // sigdescr_np gives the C library's description without translation, locks or allocation.
     const char* description = sigdescr_np(signalNumber);
-    if (ftrylockfile(stdout) == 0)
-    {
-        fflush_unlocked(stdout);
-        funlockfile(stdout);
-    }
     FixedLine line;
     line.Append(prefix);
     line.Append("Received signal: [");

@@ -2,9 +2,9 @@
 
 namespace QelLibrary::StringUtilities
 {
-// For a termination signal handler: flushes standard output when no one holds it (a signal arriving in the
-// middle of a write must not deadlock), then writes prefix + "Received signal: [" + number + "] - " +
-// description + suffix and a line feed to `descriptor` with one write(2). Allocates nothing and takes no
-// lock, so it may run at any point of the program.
+// For a termination signal handler: writes prefix + "Received signal: [" + number + "] - " +
+// description + suffix and a line feed to `descriptor` with one write(2). Allocates nothing, takes no lock
+// and touches no stream: the interrupted code may hold the stream's lock and be blocked writing to it (the
+// stream's lock is recursive, so even a "try" succeeds on the same thread and a flush then blocks forever).
 void ReportTerminationSignal(int descriptor, const char* prefix, int signalNumber, const char* suffix);
 }  // namespace QelLibrary::StringUtilities

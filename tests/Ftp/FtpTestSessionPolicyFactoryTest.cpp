@@ -330,7 +330,7 @@ TEST_F(FtpTestSessionPolicyFactoryTest, DownloadLimitRules)
         {{"-g"}, 2147483647u},
         {{"-b", "10"}, 10u},
         {{"-b", "<Bytes.Invalid>"}, 5000000u},
-        {{"-b", "12abc"}, 12u},
+        {{"-b", " +12"}, 12u},
         {{"-b", "0"}, 0u},
         {{"-b", "9223372036854775807"}, 9223372036854775807u},
     };
@@ -601,4 +601,107 @@ TEST(FtpTestSessionPolicyFactoryRulesTest, OnlyBrokenInvariantsBecomeInvalidInpu
         "Could not create an input parser."));
     EXPECT_TRUE(TestSupport::ThrowsWithMessage<std::logic_error>(
         [] { RunPreset({}, [] { throw std::logic_error("unrelated"); }); }, "unrelated"));
+}
+
+TEST(FtpTestSessionPolicyFactoryConstructionTest, RefusesMissingCollaboratorsInOrder)
+{
+    auto urlFactory = std::make_shared<QelLibrary::Networking::UrlComponentsFactory>();
+    auto wrapper = std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
+    using QelLibrary::XBrokenInvariantsError;
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { FtpTestSessionPolicyFactory(nullptr, nullptr, nullptr, nullptr); },
+        "CommandOptionBuilder cannot be null."));
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), nullptr, nullptr, nullptr); },
+        "CommandBuilder cannot be null."));
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), CommandBuilder(), nullptr, wrapper); },
+        "UrlComponentsFactory cannot be null."));
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
+        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), CommandBuilder(), urlFactory, nullptr); },
+        "LinuxNetworkingWrapper cannot be null."));
+}
+
+// A line feed in a password would reach the server as a command line of its own; a NUL would cut the
+// password short. Neither may leave the monitor, and the message never quotes the value.
+TEST_F(FtpTestSessionPolicyFactoryTest, ControlCharactersInCredentialsAreRefusedBeforeAnythingIsSent)
+{
+    const std::string proxy = "proxy.local:3128";
+    const struct
+    {
+        Arguments arguments;
+        std::string message;
+    } rows[] = {
+        {{"-n", std::string("bob\r\nDELE victim.txt")}, "The user name must not contain control characters."},
+        {{"-n", "bob", "-p", "pw1\nDELE victim.txt"}, "The password must not contain control characters."},
+        {{"-n", "bob", "-p", "pw\x7f"}, "The password must not contain control characters."},
+        {{"-n", "bob", "-p", "pw\x1b[0m"}, "The password must not contain control characters."},
+        {{"-P", proxy, "-N", "px\tuser", "-M", "pass"},
+         "The proxy user name must not contain control characters."},
+        {{"-P", proxy, "-N", "pxuser", "-M", "pa\rss"},
+         "The proxy password must not contain control characters."},
+    };
+    for (const auto& row : rows)
+    {
+        Arguments arguments = {"-u", Url, "-G"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
+                                                                           row.message));
+    }
+    // Printable characters beyond ASCII and spaces are fine.
+    RunCommandLine({"-u", Url, "-G", "-n", "b ob", "-p", "p\xc3\xa4ss word"});
+    ASSERT_NE(m_policy, nullptr);
+    EXPECT_EQ(m_policy->GetPassword().Get(), "p\xc3\xa4ss word");
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, JsonCredentialsWithControlCharactersAreRefused)
+{
+    const std::string line =
+        R"({"Capabilities":{"test.common.use-ipv6":false,"test.common.url":")" + Url +
+        R"(","kq-ftp.file-size":true,"common.test.auth-username":"u","common.test.auth-password":"a\u0000b"},)"
+        R"("Settings":{"DataDirectory":"/tmp"}})";
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>(
+        [&] { RunJson(line); }, "The password must not contain control characters."));
+}
+
+// Deep nesting would overflow the stack while the value is turned into text; a text after the digits of the
+// byte limit would silently make it 1.
+TEST_F(FtpTestSessionPolicyFactoryTest, HostileJsonValuesAreRefusedAsInput)
+{
+    const auto lineWith = [](const std::string& member)
+    {
+        return R"({"Capabilities":{"test.common.use-ipv6":false,"test.common.url":")" + Url +
+               R"(","kq-ftp.file-size":true,)" + member + R"(},"Settings":{"DataDirectory":"/tmp"}})";
+    };
+    // Deep enough to be refused; the process-level test sends 100000 levels.
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    const std::pair<std::string, std::string> rows[] = {
+        {R"("common.test.auth-password":)" + deep,
+         "Invalid JSON input provided. Failed to parse the input string. It nests deeper than 64 levels."},
+        {R"("common.test.test-id":)" + deep,
+         "Invalid JSON input provided. Failed to parse the input string. It nests deeper than 64 levels."},
+        {R"("common.test.max-downloads-bytes":1e300)",
+         "stoll. Invalid maximum download bytes: 1e+300. Must be a valid integer."},
+    };
+    for (const auto& [member, message] : rows)
+    {
+        EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunJson(lineWith(member)); },
+                                                                           message))
+            << member.substr(0, 40);
+    }
+    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>(
+        [&] {
+            RunCommandLine({"-u", Url, "-G", "-b", "1e9"});
+        },
+        "stoll. Invalid maximum download bytes: 1e9. Must be a valid integer."));
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, UserInformationEndsAtTheLastAtSignOfTheAuthority)
+{
+    RunCommandLine(
+        {"-u", "kq-ftp://u:Pw@rd12@127.0.0.1:2121/x@y", "-G", "-P", "http://pu:p@ss@127.0.0.1:3128"});
+    ASSERT_NE(m_policy, nullptr);
+    EXPECT_EQ(m_policy->GetHostname(), "127.0.0.1");
+    EXPECT_EQ(m_policy->GetPortNumber(), 2121);
+    EXPECT_EQ(m_policy->GetFtpProxyUrl().GetEffectiveCurlUrl(), "http://127.0.0.1:3128");
 }

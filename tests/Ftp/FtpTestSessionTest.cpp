@@ -139,31 +139,33 @@ TEST(FtpTestSessionTest, HelpIsLoggedAndNothingElseHappens)
     EXPECT_EQ(f.client->seen.GetTestId(), "") << "the client did not run";
 }
 
-TEST(FtpTestSessionTest, InvalidInputAndOutputFailuresExitWithOneAndALogLine)
+TEST(FtpTestSessionTest, InvalidInputAndOutputFailuresExitWithTheirStatusAndALogLine)
 {
     struct Case
     {
         std::string name;
         std::function<void(Fixture&)> arrange;
         std::string logged;
+        int exitStatus;
     };
     const std::vector<Case> cases = {
         {"invalid input", [](Fixture& f) { f.policies->invalidInput = "URL is required."; },
-         "Invalid test input: URL is required."},
+         "Invalid test input: URL is required.", 1},
         {"json error",
          [](Fixture& f)
          { f.serializer->failure = [] { throw QelLibrary::Serialization::XJsonError("json broke"); }; },
-         "json broke"},
+         "json broke", 1},
+        // A document that was built but could not be written has a status of its own.
         {"output error",
          [](Fixture& f)
          { f.serializer->failure = [] { throw QelLibrary::IoHandler::XInputOutputError("stdout closed"); }; },
-         "stdout closed"},
+         "The result document could not be written. stdout closed", 2},
     };
     for (const Case& c : cases)
     {
         Fixture f;
         c.arrange(f);
-        EXPECT_EQ(f.Run(), 1) << c.name;
+        EXPECT_EQ(f.Run(), c.exitStatus) << c.name;
         EXPECT_TRUE(f.stdoutHandler->writes.empty()) << c.name;
         ASSERT_FALSE(f.logger->entries.empty()) << c.name;
         EXPECT_EQ(f.logger->entries.back().level, LogLevelEnum::Error) << c.name;

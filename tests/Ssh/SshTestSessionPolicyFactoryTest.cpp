@@ -221,7 +221,7 @@ TEST_F(SshTestSessionPolicyFactoryTest, DownloadLimit)
     const std::pair<std::vector<std::string>, uint64_t> rows[] = {
         {{"-b", "10"}, 10},   {{"-g", "-b", "10"}, 2147483647},
         {{"-g"}, 2147483647}, {{"-b", "<Bytes.Invalid>"}, 5000000},
-        {{"-b", "0"}, 0},     {{"-b", "12abc"}, 12},
+        {{"-b", "0"}, 0},     {{"-b", " +12"}, 12},
     };
     for (const auto& [extra, expected] : rows)
     {
@@ -399,4 +399,53 @@ TEST_F(SshTestSessionPolicyFactoryJsonTest, JsonInputNeedsTheDataDirectory)
                         R"("common.test.auth-username":"operator","common.test.auth-password":"s3cret"}})");
         },
         "Expected option(-f) is not provided."));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, InvalidUrlMessageLeavesOutTheUserInformation)
+{
+    EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>(
+        [&] {
+            Run({"-u", "kq-ssh://u:Zx9SecretQ@127.0.0.1:0", "-n", "operator", "-p", "s3cret"});
+        },
+        "kq-ssh://127.0.0.1:0 is not valid. Error: UrlComponents: Port must be a number between 1 and "
+        "65'535. "
+        "Port number out of range. Provided: 0"));
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, ControlCharactersInCredentialsAreRefused)
+{
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"-u", "server.test", "-n", "op\nerator", "-p", "s3cret"},
+         "The user name must not contain control characters."},
+        {{"-u", "server.test", "-n", "operator", "-p", "s3\ncret"},
+         "The password must not contain control characters."},
+    };
+    for (const auto& [arguments, message] : rows)
+    {
+        EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>([&] { Run(arguments); }, message));
+    }
+}
+
+TEST_F(SshTestSessionPolicyFactoryJsonTest, HostileJsonValuesAreRefusedAsInput)
+{
+    const auto lineWith = [](const std::string& member)
+    {
+        return R"({"Capabilities":{"test.common.use-ipv6":false,"test.common.url":"server.test",)"
+               R"("common.test.auth-username":"operator",)" +
+               member + R"(},"Settings":{"DataDirectory":"/tmp"}})";
+    };
+    const std::pair<std::string, std::string> rows[] = {
+        {R"("common.test.auth-password":)" + std::string(1000, '[') + std::string(1000, ']'),
+         "Invalid JSON input provided. Failed to parse the input string. It nests deeper than 64 levels."},
+        {R"("common.test.auth-password":"p","common.test.max-downloads-bytes":1e300)",
+         "stoll. Invalid maximum download bytes: 1e+300. Must be a valid integer."},
+        {R"("common.test.auth-password":"p\r\nq")", "The password must not contain control characters."},
+        {R"("common.test.auth-password":"p\u0000junk")", "The password must not contain control characters."},
+    };
+    for (const auto& [member, message] : rows)
+    {
+        EXPECT_TRUE(
+            ThrowsWithMessage<XInvalidTestInputError>([&] { RunWithJson(lineWith(member)); }, message))
+            << member.substr(0, 40);
+    }
 }

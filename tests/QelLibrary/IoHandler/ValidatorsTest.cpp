@@ -69,7 +69,12 @@ TEST(ValidatorsTest, MaxDownloadsBytesLetsTheMarkerThrough)
                        {"<Bytes.Invalid>", true, ""},
                        {"0", true, ""},
                        {"5000000", true, ""},
-                       {"12abc", true, ""},
+                       // Text after the digits would be dropped silently, "1e9" read as 1.
+                       {"12abc", false, prefix + "12abc. Must be a valid integer."},
+                       {"1e9", false, prefix + "1e9. Must be a valid integer."},
+                       {"1e+300", false, prefix + "1e+300. Must be a valid integer."},
+                       {"5.0", false, prefix + "5.0. Must be a valid integer."},
+                       {"0x10", false, prefix + "0x10. Must be a valid integer."},
                        {"-5", false, ""},
                        {"<Bytes.Invalid> ", false, prefix + "<Bytes.Invalid> . Must be a valid integer."},
                        {"many", false, prefix + "many. Must be a valid integer."},

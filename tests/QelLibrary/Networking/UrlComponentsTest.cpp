@@ -67,6 +67,11 @@ TEST(UrlComponentsFactoryTest, SplitsWellFormedUrls)
         // An '@' in the path is part of the file name, not user information.
         {"ftp://host/upload/report@2024.csv", "ftp", "host", "", 0, "/upload/report@2024.csv"},
         {"ftp://u@host/a@b", "ftp", "host", "", 0, "/a@b"},
+        // The user information ends at the last '@' before the host: a password may hold '@', '?' or '#'.
+        {"kq-ftp://u:Pw@rd12@127.0.0.1:2121/x", "kq-ftp", "127.0.0.1", "2121", 2121, "/x"},
+        {"u:a@b@c@host:21", "", "host", "21", 21, ""},
+        {"ftp://u:p?w#d@host/f?q", "ftp", "host", "", 0, "/f"},
+        {"ftp://u:p@w@[::1]:21/a@b", "ftp", "::1", "21", 21, "/a@b"},
     };
     for (const ParsedCase& expected : cases)
     {
@@ -78,6 +83,41 @@ TEST(UrlComponentsFactoryTest, SplitsWellFormedUrls)
         EXPECT_EQ(components->GetPortAsString(), expected.portText);
         EXPECT_EQ(components->GetPortAsNumber(), expected.portNumber);
         EXPECT_EQ(components->GetAbsolutePath(), expected.path);
+    }
+}
+
+TEST(UrlComponentsFactoryTest, RemovesUserInformationTheWayItIsParsed)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"kq-ssh://u:Zx9SecretQ@127.0.0.1:0", "kq-ssh://127.0.0.1:0"},
+        {"kq-ftp://u:Pw@rd12@127.0.0.1:2121/x@y", "kq-ftp://127.0.0.1:2121/x@y"},
+        {"u:p#w@host:x", "host:x"},
+        {"ftp://host/a@b", "ftp://host/a@b"},
+        {"host", "host"},
+        {"ftp://u:pw@", "ftp://"},
+    };
+    for (const auto& [url, shown] : cases)
+    {
+        EXPECT_EQ(QelLibrary::Networking::RemoveUserInformation(url), shown) << url;
+    }
+}
+
+// Whatever is wrong with a URL, the message never shows its user information.
+TEST(UrlComponentsFactoryTest, MessagesNeverCarryUserInformation)
+{
+    for (const std::string url : {"kq-ftp://u:Zx9SecretQ@host:99999/x", "kq-ftp://u:Zx9SecretQ@host:2x1",
+                                  "kq-ftp://u:Zx9#SecretQ@host:0", "u:Zx9?SecretQ@[::1",
+                                  "u:Zx9SecretQ@h:1:2/x", "Zx9SecretQ@[x]", "a:Zx9SecretQ@"})
+    {
+        try
+        {
+            Parse(url);
+            ADD_FAILURE() << "accepted " << url;
+        }
+        catch (const QelLibrary::XBrokenInvariantsError& error)
+        {
+            EXPECT_EQ(std::string(error.what()).find("Zx9"), std::string::npos) << error.what();
+        }
     }
 }
 

@@ -125,3 +125,53 @@ TEST(BypassListTest, ManyWildcardsAndLongUrlsFinishWithoutCrashing)
     EXPECT_FALSE(suffix.IsBypassed(longUrl));
     EXPECT_TRUE(suffix.IsBypassed(longUrl + ".BIN"));
 }
+
+// These would crash or overflow inside the expression compiler; they must be refused before it sees them.
+TEST(BypassListTest, RefusesPatternsBeyondTheCompilersBoundsBeforeCompilingThem)
+{
+    const std::string prefix = "Invalid proxy bypass-list entry: ";
+    const struct
+    {
+        std::string list;
+        std::string reason;
+    } cases[] = {
+        // Met by the length bound first; the nesting bound holds for short patterns.
+        {std::string(50000, '(') + "a" + std::string(50000, ')'),
+         "a pattern may hold at most 1024 characters."},
+        {"ok," + std::string(17, '(') + "a" + std::string(17, ')'),
+         "groups may be nested at most 16 levels deep."},
+        {"(a)\\100000000000000000000", "a back-reference or repetition count may have at most 5 digits."},
+        {"a{100000000000000000000}", "a back-reference or repetition count may have at most 5 digits."},
+        {"a{100000}", "a back-reference or repetition count may have at most 5 digits."},
+        {std::string(100000, 'a'), "a pattern may hold at most 1024 characters."},
+        {"x;" + std::string(1025, '*'), "a pattern may hold at most 1024 characters."},
+    };
+    for (const auto& c : cases)
+    {
+        try
+        {
+            BypassList list(c.list);
+            ADD_FAILURE() << "accepted: " << c.list.substr(0, 40);
+        }
+        catch (const XBrokenInvariantsError& error)
+        {
+            EXPECT_EQ(std::string(error.what()), prefix + c.reason) << c.list.substr(0, 40);
+        }
+    }
+}
+
+TEST(BypassListTest, PatternsWithinTheBoundsStillWork)
+{
+    const std::string deepest = std::string(16, '(') + "srv" + std::string(16, ')');
+    EXPECT_TRUE(BypassList(deepest).IsBypassed("ftp://srv1/x"));
+    EXPECT_TRUE(BypassList("10.0.0.12345678").IsBypassed("ftp://10.0.0.12345678/"));
+    EXPECT_TRUE(BypassList("a{2}b").IsBypassed("ftp://aab/"));
+    std::string escapedParentheses;
+    for (int count = 0; count < 20; ++count)
+    {
+        escapedParentheses += "\\(";
+    }
+    EXPECT_TRUE(BypassList(escapedParentheses + "x").IsBypassed("ftp://" + std::string(20, '(') + "x/"));
+    const std::string longest = "*" + std::string(1023, 'a');
+    EXPECT_TRUE(BypassList(longest).IsBypassed("ftp://h/" + std::string(1023, 'a')));
+}

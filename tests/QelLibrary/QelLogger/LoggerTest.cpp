@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "QelLibrary/FreedMemoryWatch.h"
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/Logger.h"
@@ -168,19 +170,59 @@ TEST_F(LoggerTest, PlainWriteNeverMasks)
     EXPECT_EQ(OnlyMessage(), " secret ");
 }
 
-TEST_F(LoggerTest, ClockAndOutputFailuresReachTheCaller)
+TEST_F(LoggerTest, ClockFailuresReachTheCallerOutputFailuresDoNot)
 {
     m_clock->failure = true;
     EXPECT_THROW(m_logger.WriteLog(LogLevelEnum::Error, "lost"), XBrokenInvariantsError);
     EXPECT_TRUE(m_output->writes.empty());
 
+    // A log that cannot be written (standard error closed or full) must not end the run that has a result
+    // document to deliver.
     class FailingOutput : public IStreamOutputHandler
     {
     public:
-        void WriteOutput(const std::string&) override { throw XInputOutputError("closed"); }
+        void WriteOutput(const std::string&) override
+        {
+            ++attempts;
+            throw XInputOutputError("closed");
+        }
+        int attempts = 0;
     };
-    Logger failing(std::make_shared<FailingOutput>(), std::make_shared<FixedTimestampProvider>());
-    EXPECT_THROW(failing.WriteSanitizedLog(LogLevelEnum::Error, "x"), XInputOutputError);
+    const auto output = std::make_shared<FailingOutput>();
+    Logger failing(output, std::make_shared<FixedTimestampProvider>());
+    EXPECT_NO_THROW(failing.WriteSanitizedLog(LogLevelEnum::Error, "x"));
+    EXPECT_NO_THROW(failing.WriteLog(LogLevelEnum::Error, "y"));
+    EXPECT_EQ(output->attempts, 2);
+}
+
+// The hints are the secrets themselves; the logger keeps a lower-case copy, which must not be left behind in
+// freed memory when the hints are replaced or the logger goes.
+TEST(LoggerSecretsTest, MaskingHintsAreWipedWhenReplacedAndWithTheLogger)
+{
+    const std::string lowerCaseSecret = "zx9secretq-longer-than-a-short-string";
+    const std::unordered_set<std::string> hints = {"Zx9SecretQ-LONGER-than-a-short-string", "SHORT9Q"};
+    TestSupport::FreedMemoryWatch watchLong(lowerCaseSecret);
+    {
+        Logger logger(std::make_shared<RecordingOutputHandler>(), std::make_shared<FixedTimestampProvider>());
+        logger.SetSanitizationHints(hints);
+        logger.SetSanitizationHints(hints);
+        logger.SetSanitizationHints({"other"});
+        logger.SetSanitizationHints(hints);
+    }
+    EXPECT_EQ(watchLong.BlocksHoldingSecret(), 0u);
+}
+
+TEST(LoggerSecretsTest, ShortMaskingHintsAreWipedToo)
+{
+    const std::unordered_set<std::string> hints = {"SHORT9Q"};
+    TestSupport::FreedMemoryWatch watchShort("short9q");
+    {
+        Logger logger(std::make_shared<RecordingOutputHandler>(), std::make_shared<FixedTimestampProvider>());
+        logger.SetSanitizationHints(hints);
+        logger.SetSanitizationHints({"other"});
+        logger.SetSanitizationHints(hints);
+    }
+    EXPECT_EQ(watchShort.BlocksHoldingSecret(), 0u);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(TestSessionLogTest, HelpTextEndsTheRunOnlyWhenThereIsOne)
 
 // A document that cannot be built or written is the run's failure (status 1, one error line); any other
 // exception is not the writer's to swallow.
-TEST(TestSessionLogTest, ResultWriteFailuresBecomeStatusOneWithTheirMessage)
+// A document that could not be built has status 1; one built but not written has a status of its own.
+TEST(TestSessionLogTest, ResultWriteFailuresBecomeTheirStatusWithTheirMessage)
 {
     struct Case
     {
@@ -52,7 +53,10 @@ TEST(TestSessionLogTest, ResultWriteFailuresBecomeStatusOneWithTheirMessage)
     const std::vector<Case> cases = {
         {"written", [] {}, 0, {}},
         {"json", [] { throw QelLibrary::Serialization::XJsonError("bad document"); }, 1, {"bad document"}},
-        {"output", [] { throw QelLibrary::IoHandler::XInputOutputError("closed pipe"); }, 1, {"closed pipe"}},
+        {"output",
+         [] { throw QelLibrary::IoHandler::XInputOutputError("closed pipe"); },
+         2,
+         {"The result document could not be written. closed pipe"}},
     };
     for (const Case& testCase : cases)
     {

@@ -312,3 +312,35 @@ TEST(SerializationLibraryFactoryProviderTest, HandsOutOneSharedFactory)
     EXPECT_NE(dynamic_cast<NlohmannJsonWrapperFactory*>(factory.get()), nullptr);
 }
 }  // namespace
+
+TEST(NlohmannJsonWrapperTest, RefusesNestingDeeperThanTheLimitWhileReading)
+{
+    const auto nested = [](int levels, const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (int level = 0; level < levels; ++level)
+        {
+            text += open;
+        }
+        text += "1";
+        for (int level = 0; level < levels; ++level)
+        {
+            text += close;
+        }
+        return text;
+    };
+    const int limit = IJsonWrapper::MaxNestingDepth;
+    EXPECT_NO_THROW(Parsed(nested(limit, "[", "]")));
+    EXPECT_NO_THROW(Parsed(nested(limit, "{\"a\":", "}")));
+    const std::string refused = "Failed to parse the input string. It nests deeper than 64 levels.";
+    for (const std::string& text :
+         {nested(limit + 1, "[", "]"), nested(limit + 1, "{\"a\":", "}"), nested(100000, "[", "]"),
+          "{\"v\":" + nested(100000, "{\"a\":", "}") + "}",
+          // Unbalanced: refused for its depth before its end is read.
+          std::string(100000, '[')})
+    {
+        NlohmannJsonWrapper wrapper;
+        EXPECT_TRUE(ThrowsWithMessage<XJsonError>([&] { wrapper.Parse(text); }, refused)) << text.size();
+        EXPECT_EQ(wrapper.ToString(), "{}");
+    }
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QelLibrary/Process/MonitorProcess.h"
+
+using QelLibrary::Process::PrepareMonitorProcess;
+
+namespace
+{
+struct ChildOutcome
+{
+    bool exited = false;
+    int exitCode = -1;
+    int termSignal = 0;
+    bool hung = false;
+    std::string standardError;
+};
+
+// Runs `body` in a child whose standard output is a pipe nobody reads (or a closed pipe) and whose standard
+// error is collected; sends `signalNumber` once `signalAfter` has passed, and kills it when it has not ended
+// within `hangBound`.
+ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, int signalNumber,
+                      std::chrono::milliseconds signalAfter, std::chrono::milliseconds hangBound)
+{
+    int output[2];
+    int error[2];
+    if (pipe(output) != 0 || pipe(error) != 0)
+    {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(output[1], STDOUT_FILENO);
+        dup2(error[1], STDERR_FILENO);
+        close(output[0]);
+        close(output[1]);
+        close(error[0]);
+        close(error[1]);
+        _exit(body());
+    }
+    close(output[1]);
+    close(error[1]);
+    if (closeOutputReader)
+    {
+        close(output[0]);
+    }
+    ChildOutcome outcome;
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = signalNumber == 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (!signalled && elapsed >= signalAfter)
+        {
+            kill(child, signalNumber);
+            signalled = true;
+        }
+        if (elapsed >= hangBound)
+        {
+            outcome.hung = true;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(error[0], buffer, sizeof(buffer))) > 0)
+    {
+        outcome.standardError.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(error[0]);
+    if (!closeOutputReader)
+    {
+        close(output[0]);
+    }
+    outcome.exited = WIFEXITED(status);
+    outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
+    outcome.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return outcome;
+}
+}  // namespace
+
+TEST(MonitorProcessTest, NoCoreDumpsAndSigpipeIgnored)
+{
+    const ChildOutcome outcome = RunChild(
+        []
+        {
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_CORE, &unlimited);
+            char argument[] = "prog";
+            char* argv[] = {argument, nullptr};
+            PrepareMonitorProcess(1, argv, "[T] ", ".", {SIGTERM});
+            rlimit core{};
+            getrlimit(RLIMIT_CORE, &core);
+            struct sigaction pipeAction
+            {
+            };
+            sigaction(SIGPIPE, nullptr, &pipeAction);
+            const bool fine = core.rlim_cur == 0 && core.rlim_max == 0 && prctl(PR_GET_DUMPABLE) == 0 &&
+                              pipeAction.sa_handler == SIG_IGN;
+            return fine ? 0 : 3;
+        },
+        false, 0, std::chrono::milliseconds(0), std::chrono::seconds(20));
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << "core dumps still possible or SIGPIPE not ignored";
+}
+
+// A write to a closed standard output fails with EPIPE instead of killing the process without a word.
+TEST(MonitorProcessTest, WritingToAClosedOutputFailsInsteadOfKilling)
+{
+    const ChildOutcome outcome = RunChild(
+        []
+        {
+            char argument[] = "prog";
+            char* argv[] = {argument, nullptr};
+            PrepareMonitorProcess(1, argv, "[T] ", ".", {SIGTERM});
+            const ssize_t written = write(STDOUT_FILENO, "x", 1);
+            return written < 0 && errno == EPIPE ? 0 : 3;
+        },
+        true, 0, std::chrono::milliseconds(0), std::chrono::seconds(20));
+    EXPECT_EQ(outcome.termSignal, 0);
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// The main code is blocked writing to a full pipe and holds the stream's lock: the handler must still end the
+// process at once, with its one line.
+TEST(MonitorProcessTest, TerminationSignalEndsAProcessBlockedWritingToAFullPipe)
+{
+    const ChildOutcome outcome = RunChild(
+        []
+        {
+            char argument[] = "prog";
+            char* argv[] = {argument, nullptr};
+            PrepareMonitorProcess(1, argv, "[T] ", ". Bye.", {SIGTERM, SIGINT});
+            std::cout << std::string(4 << 20, 'x') << std::flush;
+            return 0;
+        },
+        false, SIGTERM, std::chrono::milliseconds(300), std::chrono::seconds(10));
+    EXPECT_FALSE(outcome.hung) << "the handler blocked on the stream";
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardError, "[T] Received signal: [15] - Terminated. Bye.\n");
+}
+
+TEST(MonitorProcessTest, WipesOnlyTheRestOfARememberedArgument)
+{
+    char program[] = "prog";
+    char shortForm[] = "-pSECRET1";
+    char longForm[] = "--password=SECRET2";
+    char separate[] = "SECRET3";
+    char* argv[] = {program, shortForm, longForm, separate, nullptr};
+    QelLibrary::Process::RememberProcessArguments(4, argv);
+    QelLibrary::Process::WipeProcessArgumentFrom(shortForm + 2);
+    QelLibrary::Process::WipeProcessArgumentFrom(longForm + 11);
+    QelLibrary::Process::WipeProcessArgumentFrom(separate);
+    const std::string unrelated = "SECRET4";
+    QelLibrary::Process::WipeProcessArgumentFrom(unrelated.c_str());
+    QelLibrary::Process::RememberProcessArguments(0, nullptr);
+
+    EXPECT_EQ(std::string(shortForm, sizeof(shortForm)), std::string("-p\0\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(std::string(longForm, 11), "--password=");
+    EXPECT_EQ(std::string(longForm + 11, 8), std::string(8, '\0'));
+    EXPECT_EQ(std::string(separate, 8), std::string(8, '\0'));
+    EXPECT_EQ(unrelated, "SECRET4");
+    EXPECT_STREQ(program, "prog");
+}
