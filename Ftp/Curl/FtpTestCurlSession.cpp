@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "Ftp/Curl/CurlOperationFrame.h"
+#include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/MapCurlStatusToTestStatusCode.h"
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
@@ -32,12 +33,6 @@ using Clock = std::chrono::steady_clock;
 int64_t ElapsedMilliseconds(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// libcurl timing information is in microseconds; a negative difference counts as nothing.
-Milliseconds MicrosecondsSpan(long from, long to)
-{
-    return Milliseconds(std::max<long>(to - from, 0) / 1000);
 }
 
 bool IsProxyFlow(const FtpTestSessionPolicy& policy)
@@ -373,14 +368,31 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy);
     const std::string rootUrl = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host,
                                              hostType, policy.GetPortNumber(), "/");
-    const CURLcode code = ResetDefaultAndPerform(
-        [&rootUrl](IFtpTestCurlSession& session)
+    // Through a proxy libcurl connects to the proxy, and its own figures are kept.
+    std::optional<CurlTcpConnectTimer> tcpTimer;
+    if (!proxyFlow)
+    {
+        tcpTimer.emplace(Milliseconds(budget));
+    }
+    Clock::time_point start;
+    CURLcode code = ResetDefaultAndPerform(
+        [&rootUrl, &tcpTimer, &start](IFtpTestCurlSession& session)
         {
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            if (tcpTimer)
+            {
+                tcpTimer->Install(session.GetRawHandle());
+            }
+            // As close to the perform as the session lets us: libcurl's own figures count from there too.
+            start = Clock::now();
         },
         Milliseconds(budget));
-    RecordConnectTimings(policy, proxyFlow, code, result);
+    if (tcpTimer && tcpTimer->TimedOut())
+    {
+        code = CURLE_OPERATION_TIMEDOUT;
+    }
+    RecordConnectTimings(ReadConnectStepTimeline(policy, start, tcpTimer), proxyFlow, result);
     if (code != CURLE_OK)
     {
         std::string key;
@@ -392,62 +404,55 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     }
 }
 
-void FtpTestCurlSession::RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow,
-                                              CURLcode code, FtpTestResult& result)
+ConnectStepTimeline FtpTestCurlSession::ReadConnectStepTimeline(
+    const FtpTestSessionPolicy& policy, Clock::time_point start,
+    const std::optional<CurlTcpConnectTimer>& tcpTimer) const
 {
     void* handle = m_handle.get();
-    long total = 0;
-    long lookup = 0;
+    ConnectStepTimeline timeline;
+    timeline.tls = policy.GetProtocol() == FtpTestProtocol::FTPS;
+    CurlGetInfo<long>(handle, CURLINFO_TOTAL_TIME_T, timeline.endUs);
+    long appConnect = 0;
+    CurlGetInfo<long>(handle, CURLINFO_APPCONNECT_TIME_T, appConnect);
+    if (appConnect != 0)
+    {
+        timeline.tlsNegotiatedUs = appConnect;
+    }
+    if (tcpTimer)
+    {
+        if (const auto connectedAt = tcpTimer->ConnectedAt())
+        {
+            timeline.tcpConnectedUs = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(*connectedAt - start).count());
+        }
+        return timeline;
+    }
     long connect = 0;
-    CurlGetInfo<long>(handle, CURLINFO_TOTAL_TIME_T, total);
+    long proxyAnswer = 0;
+    CurlGetInfo<long>(handle, CURLINFO_NAMELOOKUP_TIME_T, timeline.connectStartUs);
+    CurlGetInfo<long>(handle, CURLINFO_CONNECT_TIME_T, connect);
+    CurlGetInfo<long>(handle, CURLINFO_HTTP_CONNECTCODE, proxyAnswer);
+    // A proxy that refused the tunnel left the step short of the server: the whole attempt is the connect
+    // figure, and there is no login to time.
+    if (connect != 0 && proxyAnswer / 100 == 2)
+    {
+        timeline.tcpConnectedUs = connect;
+    }
+    return timeline;
+}
+
+void FtpTestCurlSession::RecordConnectTimings(const ConnectStepTimeline& timeline, bool proxyFlow,
+                                              FtpTestResult& result)
+{
     if (proxyFlow)
     {
         // Through a proxy the name resolution is libcurl's own (of the proxy's name).
-        CurlGetInfo<long>(handle, CURLINFO_NAMELOOKUP_TIME_T, lookup);
-        result.SetDnsDuration(Milliseconds(lookup / 1000));
+        result.SetDnsDuration(Milliseconds(timeline.connectStartUs / 1000));
     }
-    const long base = proxyFlow ? lookup : 0;
-    CurlGetInfo<long>(handle, CURLINFO_CONNECT_TIME_T, connect);
-
-    const bool isFtps = policy.GetProtocol() == FtpTestProtocol::FTPS;
-    const bool succeeded = code == CURLE_OK;
-    bool measureTls = false;
-    Milliseconds connectDuration;
-    if (succeeded)
-    {
-        connectDuration = MicrosecondsSpan(base, connect);
-        measureTls = isFtps;
-    }
-    else if (connect == 0)
-    {
-        connectDuration = MicrosecondsSpan(base, total);
-    }
-    else if (!isFtps)
-    {
-        m_logger->WriteLog(
-            LogLevelEnum::Info,
-            StringFormat("FTP/SFTP failure occurred after TCP connect milestone; falling back "
-                         "connectDuration={} to totalDuration={} to reflect full setup attempt.",
-                         MicrosecondsSpan(base, connect), MicrosecondsSpan(0, total)));
-        connectDuration = MicrosecondsSpan(base, total);
-    }
-    else
-    {
-        connectDuration = MicrosecondsSpan(base, connect);
-        measureTls = true;
-    }
-    result.SetConnectDuration(connectDuration);
-
-    if (measureTls)
-    {
-        long appConnect = 0;
-        CurlGetInfo<long>(handle, CURLINFO_APPCONNECT_TIME_T, appConnect);
-        if (!succeeded && appConnect == 0)
-        {
-            appConnect = total;  // the handshake is charged up to the failure
-        }
-        result.SetSslDuration(MicrosecondsSpan(connect, appConnect));
-    }
+    const ConnectStepFigures figures = timeline.Split();
+    result.SetConnectDuration(figures.connect);
+    result.SetSslDuration(figures.ssl);
+    result.SetLoginDuration(figures.login);
 }
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(

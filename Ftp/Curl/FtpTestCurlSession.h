@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "Ftp/Curl/ConnectStepTimeline.h"
+#include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/FtpTestResult.h"
@@ -41,8 +45,12 @@ private:
                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                         FtpTestResult& result);
-    void RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow, CURLcode code,
-                              FtpTestResult& result);
+    // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.
+    ConnectStepTimeline ReadConnectStepTimeline(const FtpTestSessionPolicy& policy,
+                                                std::chrono::steady_clock::time_point start,
+                                                const std::optional<CurlTcpConnectTimer>& tcpTimer) const;
+    static void RecordConnectTimings(const ConnectStepTimeline& timeline, bool proxyFlow,
+                                     FtpTestResult& result);
 
     struct EasyHandleDeleter
     {
