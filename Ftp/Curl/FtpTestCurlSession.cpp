@@ -50,12 +50,12 @@ void ApplyFtpConnectOptions(FtpConnectionMode mode, void* handle)
     switch (mode)
     {
         case FtpConnectionMode::Active:
-            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, "-");
-            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPRT, 1L);
+            CurlSetOption(handle, CURLOPT_FTPPORT, "-");
+            CurlSetOption(handle, CURLOPT_FTP_USE_EPRT, 1L);
             return;
         case FtpConnectionMode::Passive:
-            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
-            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPSV, 1L);
+            CurlSetOption(handle, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
+            CurlSetOption(handle, CURLOPT_FTP_USE_EPSV, 1L);
             return;
         default:
             throw XInvalidOperationError("Unsupported FTP connection mode in test policy.");
@@ -230,41 +230,18 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     : m_logger(std::move(logger))
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
-    const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
-    if (initCode != CURLE_OK)
+    m_handle.reset(curl_easy_init());
+    QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
+    m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
+    PerformConnect(policy, dns, wrapper, result);
+    if (result.HasError())
     {
-        throw XBrokenInvariantsError(std::string("Failed to initialize libcurl global state. Curl error: ") +
-                                     curl_easy_strerror(initCode));
-    }
-    try
-    {
-        m_handle.reset(curl_easy_init());
-        QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
-        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
-        PerformConnect(policy, dns, wrapper, result);
-        if (result.HasError())
-        {
-            throw XFtpConnectOperationError("error=" + result.GetError() +
-                                            ", details=" + result.GetErrorDetails());
-        }
-    }
-    catch (...)
-    {
-        ReleaseLibcurl();
-        throw;
+        throw XFtpConnectOperationError("error=" + result.GetError() +
+                                        ", details=" + result.GetErrorDetails());
     }
 }
 
-FtpTestCurlSession::~FtpTestCurlSession()
-{
-    ReleaseLibcurl();
-}
-
-void FtpTestCurlSession::ReleaseLibcurl()
-{
-    m_handle.reset();
-    curl_global_cleanup();
-}
+FtpTestCurlSession::~FtpTestCurlSession() = default;
 
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
                                                     Milliseconds timeout)
@@ -378,8 +355,8 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     CURLcode code = ResetDefaultAndPerform(
         [&rootUrl, &tcpTimer, &start](IFtpTestCurlSession& session)
         {
-            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
-            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            CurlSetOption(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
+            CurlSetOption(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
             if (tcpTimer)
             {
                 tcpTimer->Install(session.GetRawHandle());
@@ -393,15 +370,7 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
         code = CURLE_OPERATION_TIMEDOUT;
     }
     RecordConnectTimings(ReadConnectStepTimeline(policy, start, tcpTimer), proxyFlow, result);
-    if (code != CURLE_OK)
-    {
-        std::string key;
-        std::string details;
-        MapCurlStatusToTestStatusCode(FtpTestOperation::Connect, policy.GetProtocol(), code, key, details,
-                                      m_handle.get());
-        result.SetError(key);
-        result.AppendErrorDetails(details);
-    }
+    RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
 }
 
 ConnectStepTimeline FtpTestCurlSession::ReadConnectStepTimeline(

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Ftp/Curl/ConnectStepTimeline.h"
+#include "Ftp/Curl/CurlLibrary.h"
 #include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
@@ -40,7 +41,6 @@ public:
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
-    void ReleaseLibcurl();
     void PerformConnect(const FtpTestSessionPolicy& policy,
                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
@@ -57,11 +57,14 @@ private:
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     };
 
-    std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
+    // Members go in reverse order of declaration: the handle first, then what it refers to (the resolve
+    // rules, the logger its trace writes to), libcurl's global state last.
+    CurlLibrary m_library;
+    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
-    CurlSlistPointer m_resolveRules;  // libcurl refers to it: freed only after the handle
-    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
+    CurlSlistPointer m_resolveRules;
+    std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
 };
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
