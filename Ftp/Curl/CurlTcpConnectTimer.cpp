@@ -11,8 +11,8 @@ namespace Ftp::Curl
 using QelLibrary::Networking::BoundedConnect;
 using QelLibrary::Networking::BoundedConnectResult;
 
-CurlTcpConnectTimer::CurlTcpConnectTimer(QelLibrary::QelDomain::Milliseconds budget)
-    : m_budgetMs(budget.GetValue())
+CurlTcpConnectTimer::CurlTcpConnectTimer(const QelLibrary::QelDomain::Deadline& deadline)
+    : m_deadline(deadline)
 {
 }
 
@@ -20,7 +20,6 @@ void CurlTcpConnectTimer::Install(CURL* handle)
 {
     CurlSetOption(handle, CURLOPT_OPENSOCKETFUNCTION, &CurlTcpConnectTimer::OpenSocket);
     CurlSetOption(handle, CURLOPT_OPENSOCKETDATA, static_cast<void*>(this));
-    CurlSetOption(handle, CURLOPT_SOCKOPTFUNCTION, &CurlTcpConnectTimer::SocketOptions);
     CurlSetOption(handle, CURLOPT_SOCKOPTDATA, static_cast<void*>(this));
 }
 
@@ -36,12 +35,6 @@ curl_socket_t CurlTcpConnectTimer::OpenSocket(void* timer, curlsocktype purpose,
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-int CurlTcpConnectTimer::SocketOptions(void* timer, curl_socket_t descriptor, curlsocktype /*purpose*/)
-{
-    const auto& self = *static_cast<const CurlTcpConnectTimer*>(timer);
-    return descriptor == self.m_connectedDescriptor ? CURL_SOCKOPT_ALREADY_CONNECTED : CURL_SOCKOPT_OK;
-}
-
 curl_socket_t CurlTcpConnectTimer::OpenAndConnect(const curl_sockaddr& address)
 {
     const int descriptor = ::socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
@@ -50,7 +43,7 @@ curl_socket_t CurlTcpConnectTimer::OpenAndConnect(const curl_sockaddr& address)
         return CURL_SOCKET_BAD;
     }
     const BoundedConnectResult attempt =
-        BoundedConnect(descriptor, &address.addr, address.addrlen, m_budgetMs);
+        BoundedConnect(descriptor, &address.addr, address.addrlen, m_deadline.RemainingMs());
     if (attempt.outcome != BoundedConnectResult::Outcome::Connected)
     {
         m_timedOut = attempt.outcome == BoundedConnectResult::Outcome::TimedOut;

@@ -11,10 +11,12 @@
 #include "Ftp/Curl/ConnectStepTimeline.h"
 #include "Ftp/Curl/CurlLibrary.h"
 #include "Ftp/Curl/CurlTcpConnectTimer.h"
+#include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
+#include "QelLibrary/Networking/DeadlineSocketCutter.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
 #include "QelLibrary/QelLogger/ILogger.h"
@@ -29,7 +31,8 @@ class FtpTestCurlSession : public IFtpTestCurlSession
 public:
     FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
-                       const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
+                       const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+                       const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
                        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
     ~FtpTestCurlSession() override;
 
@@ -37,14 +40,14 @@ public:
     FtpTestCurlSession& operator=(const FtpTestCurlSession&) = delete;
 
     CURLcode ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                    QelLibrary::QelDomain::Milliseconds timeout) override;
+                                    const QelLibrary::QelDomain::Deadline& deadline) override;
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
     void PerformConnect(const FtpTestSessionPolicy& policy,
                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                        FtpTestResult& result);
+                        const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result);
     // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.
     ConnectStepTimeline ReadConnectStepTimeline(const FtpTestSessionPolicy& policy,
                                                 std::chrono::steady_clock::time_point start,
@@ -58,9 +61,11 @@ private:
     };
 
     // Members go in reverse order of declaration: the handle first, then what it refers to (the resolve
-    // rules, the logger its trace writes to), libcurl's global state last.
+    // rules, the trace sink, the cutter watching its sockets), libcurl's global state last.
     CurlLibrary m_library;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
+    CurlTraceSink m_trace;
+    QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
     CurlSlistPointer m_resolveRules;
@@ -69,12 +74,12 @@ private:
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
     const FtpTestSessionPolicy& policy, QelLibrary::Networking::IDnsResolutionStrategy& dns,
-    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
+    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
+    const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
     std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
 // Settings every perform starts from; the trace callback is installed only in debug mode.
-IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
-                                                                 QelLibrary::QelLogger::ILogger* logger);
+IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, CurlTraceSink* trace);
 
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
@@ -82,8 +87,8 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
                                                                  curl_slist* resolveRules,
                                                                  const FtpTestSessionPolicy& policy);
 
-// libcurl's trace sink: protocol lines go to the log at debug level through the masking write.
-int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* logger);
+// libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
+int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);
 
 // Replaces every line that carries an authorization header by the mask, so that credentials encoded in it
 // (Base64 for basic authentication) never reach the log.
