@@ -43,7 +43,7 @@ curl_socket_t CurlTcpConnectTimer::OpenAndConnect(const curl_sockaddr& address)
         return CURL_SOCKET_BAD;
     }
     const BoundedConnectResult attempt =
-        BoundedConnect(descriptor, &address.addr, address.addrlen, m_deadline.RemainingMs());
+        BoundedConnect(descriptor, &address.addr, address.addrlen, m_deadline);
     if (attempt.outcome != BoundedConnectResult::Outcome::Connected)
     {
         m_timedOut = attempt.outcome == BoundedConnectResult::Outcome::TimedOut;

@@ -3,17 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <climits>
+
+#include "QelLibrary/Networking/WaitForSocket.h"
 
 namespace QelLibrary::Networking
 {
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 BoundedConnectResult Failed(int error)
 {
     return {BoundedConnectResult::Outcome::Failed, error};
@@ -33,7 +30,7 @@ BoundedConnectResult PendingError(int descriptor)
 }  // namespace
 
 BoundedConnectResult BoundedConnect(int descriptor, const sockaddr* address, socklen_t length,
-                                    int64_t timeoutMs) noexcept
+                                    const QelDomain::Deadline& deadline) noexcept
 {
     const int flags = ::fcntl(descriptor, F_GETFL, 0);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0)
@@ -48,26 +45,14 @@ BoundedConnectResult BoundedConnect(int descriptor, const sockaddr* address, soc
     {
         return Failed(errno);
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true)
+    switch (WaitForSocket(descriptor, POLLOUT, deadline))
     {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-        {
-            return {BoundedConnectResult::Outcome::TimedOut, ETIMEDOUT};
-        }
-        pollfd watched{descriptor, POLLOUT, 0};
-        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
-        if (ready > 0)
-        {
+        case SocketWaitResult::Ready:
             return PendingError(descriptor);
-        }
-        // A signal only interrupts the wait: the rest of the time still belongs to the handshake.
-        if (ready < 0 && errno != EINTR)
-        {
+        case SocketWaitResult::Expired:
+            return {BoundedConnectResult::Outcome::TimedOut, ETIMEDOUT};
+        default:
             return Failed(errno);
-        }
     }
 }
 }  // namespace QelLibrary::Networking

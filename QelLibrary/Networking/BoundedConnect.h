@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-#include <cstdint>
+#include "QelLibrary/QelDomain/Deadline.h"
 
 namespace QelLibrary::Networking
 {
@@ -19,8 +19,8 @@ struct BoundedConnectResult
     int error = 0;
 };
 
-// Connects `descriptor` (made non-blocking here) to `address`, waiting at most `timeoutMs` for the handshake
-// to complete. Never throws: callers include C callbacks that must not let an exception pass.
+// Connects `descriptor` (made non-blocking here) to `address`, waiting for the handshake no longer than
+// `deadline`. Never throws: callers include C callbacks that must not let an exception pass.
 BoundedConnectResult BoundedConnect(int descriptor, const sockaddr* address, socklen_t length,
-                                    int64_t timeoutMs) noexcept;
+                                    const QelDomain::Deadline& deadline) noexcept;
 }  // namespace QelLibrary::Networking

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 using QelLibrary::Networking::BoundedConnect;
+using QelLibrary::QelDomain::Deadline;
+using namespace std::chrono_literals;
 using QelLibrary::Networking::BoundedConnectResult;
 
 namespace
@@ -50,8 +53,8 @@ TEST(BoundedConnectTest, ConnectsOrReportsTheRefusal)
 {
     Listener listener(4);
     Client client;
-    const BoundedConnectResult connected =
-        BoundedConnect(client.descriptor, listener.Address(), sizeof(listener.address), 2000);
+    const BoundedConnectResult connected = BoundedConnect(client.descriptor, listener.Address(),
+                                                          sizeof(listener.address), Deadline::After(2000ms));
     EXPECT_EQ(connected.outcome, BoundedConnectResult::Outcome::Connected);
 
     sockaddr_in closed = listener.address;
@@ -59,7 +62,8 @@ TEST(BoundedConnectTest, ConnectsOrReportsTheRefusal)
     listener.descriptor = -1;
     Client refused;
     const BoundedConnectResult attempt =
-        BoundedConnect(refused.descriptor, reinterpret_cast<const sockaddr*>(&closed), sizeof(closed), 2000);
+        BoundedConnect(refused.descriptor, reinterpret_cast<const sockaddr*>(&closed), sizeof(closed),
+                       Deadline::After(2000ms));
     EXPECT_EQ(attempt.outcome, BoundedConnectResult::Outcome::Failed);
     EXPECT_EQ(attempt.error, ECONNREFUSED);
 }
@@ -72,7 +76,8 @@ TEST(BoundedConnectTest, HandshakeThatNeverCompletesEndsAtTheBound)
     BoundedConnectResult last;
     for (Client& client : queued)
     {
-        last = BoundedConnect(client.descriptor, listener.Address(), sizeof(listener.address), 300);
+        last = BoundedConnect(client.descriptor, listener.Address(), sizeof(listener.address),
+                              Deadline::After(300ms));
         if (last.outcome != BoundedConnectResult::Outcome::Connected)
         {
             break;
