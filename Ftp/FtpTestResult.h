@@ -34,6 +34,10 @@ public:
     Milliseconds GetSslDuration() const { return m_sslDuration; }
     void SetSslDuration(Milliseconds duration) { m_sslDuration = duration; }
 
+    // Greeting, credentials and the first query, after the TCP connection or, with TLS, its negotiation.
+    Milliseconds GetLoginDuration() const { return m_loginDuration; }
+    void SetLoginDuration(Milliseconds duration) { m_loginDuration = duration; }
+
     Milliseconds GetUploadDuration() const { return m_uploadDuration; }
     void SetUploadDuration(Milliseconds duration) { m_uploadDuration = duration; }
 
@@ -70,6 +74,7 @@ private:
     Milliseconds m_dnsDuration;
     Milliseconds m_connectDuration;
     Milliseconds m_sslDuration;
+    Milliseconds m_loginDuration;
     Milliseconds m_uploadDuration;
     Milliseconds m_fileSizeRetrievalDuration;
     Milliseconds m_downloadDuration;

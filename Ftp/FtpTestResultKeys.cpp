@@ -7,6 +7,7 @@ namespace
 const std::string MetricsPrefix = "kq-ftp.results.metrics.";
 }  // namespace
 
+const std::string FtpTestResultKeys::LoginDurationMs = MetricsPrefix + "login-time.ms";
 const std::string FtpTestResultKeys::UploadDurationMs = MetricsPrefix + "upload-time.ms";
 const std::string FtpTestResultKeys::DownloadDurationMs = MetricsPrefix + "download-time.ms";
 const std::string FtpTestResultKeys::GetFileSizeDurationMs = MetricsPrefix + "file-size-time.ms";

@@ -8,6 +8,7 @@ namespace Ftp
 class FtpTestResultKeys
 {
 public:
+    static const std::string LoginDurationMs;
     static const std::string UploadDurationMs;
     static const std::string DownloadDurationMs;
     static const std::string GetFileSizeDurationMs;

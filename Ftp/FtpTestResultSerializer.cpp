@@ -81,6 +81,9 @@ void FtpTestResultSerializer::FillMetricData(IJsonWrapper& data, const FtpTestRe
     SetDuration(data, CommonTestResults::DnsDurationMs, result.GetDnsDuration(), total);
     SetDuration(data, CommonTestResults::ConnectDurationMs, result.GetConnectDuration(), total);
     SetDuration(data, CommonTestResults::SslDurationMs, result.GetSslDuration(), total);
+    // Not part of the total: the total keeps the sum it has always been, so that stored thresholds hold.
+    int64_t notSummed = 0;
+    SetDuration(data, FtpTestResultKeys::LoginDurationMs, result.GetLoginDuration(), notSummed);
     SetOperation(data, FtpTestResultKeys::UploadDurationMs, result.GetUploadDuration(),
                  FtpTestResultKeys::UploadedBytesCount, result.GetUploadSizeBytes(), total);
     SetOperation(data, FtpTestResultKeys::GetFileSizeDurationMs, result.GetFileSizeRetrievalDuration(),

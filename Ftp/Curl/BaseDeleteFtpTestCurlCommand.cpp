@@ -109,9 +109,9 @@ void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
         [&rootUrl, &commands](IFtpTestCurlSession& session)
         {
             void* handle = session.GetRawHandle();
-            SetCurlOptionDirectly(handle, CURLOPT_URL, rootUrl.c_str());
-            SetCurlOptionDirectly(handle, CURLOPT_QUOTE, static_cast<void*>(commands.get()));
-            SetCurlOptionDirectly(handle, CURLOPT_NOBODY, 1L);
+            CurlSetOption(handle, CURLOPT_URL, rootUrl.c_str());
+            CurlSetOption(handle, CURLOPT_QUOTE, static_cast<void*>(commands.get()));
+            CurlSetOption(handle, CURLOPT_NOBODY, 1L);
         },
         deadline);
     const auto elapsed =

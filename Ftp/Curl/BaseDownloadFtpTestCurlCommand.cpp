@@ -71,7 +71,7 @@ void BaseDownloadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
             CurlSetOption(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
             CurlSetOption(handle, CURLOPT_WRITEFUNCTION, &DownloadDataProcessorCallback);
-            SetCurlOptionDirectly(handle, CURLOPT_WRITEDATA, static_cast<void*>(&progress));
+            CurlSetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&progress));
             // libcurl takes a signed size; any limit beyond it is no limit in practice.
             const uint64_t limit =
                 std::min<uint64_t>(progress.maximumBytes, std::numeric_limits<curl_off_t>::max());

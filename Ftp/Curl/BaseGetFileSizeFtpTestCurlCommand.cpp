@@ -25,8 +25,8 @@ void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& poli
         [](IFtpTestCurlSession& session)
         {
             void* handle = session.GetRawHandle();
-            SetCurlOptionDirectly(handle, CURLOPT_CUSTOMREQUEST, "SIZE");
-            SetCurlOptionDirectly(handle, CURLOPT_NOBODY, 1L);
+            CurlSetOption(handle, CURLOPT_CUSTOMREQUEST, "SIZE");
+            CurlSetOption(handle, CURLOPT_NOBODY, 1L);
             CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
             CurlSetOption(handle, CURLOPT_HEADERFUNCTION, &NullWriter);
         },

@@ -54,7 +54,7 @@ void BaseUploadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             void* handle = session.GetRawHandle();
             CurlSetOption(handle, CURLOPT_UPLOAD, CurlOptionToggle::Enabled);
             CurlSetOption(handle, CURLOPT_READFUNCTION, &UploadReadCallback);
-            SetCurlOptionDirectly(handle, CURLOPT_READDATA, static_cast<void*>(&progress));
+            CurlSetOption(handle, CURLOPT_READDATA, static_cast<void*>(&progress));
             CurlSetOption(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
             CurlSetOption(handle, CURLOPT_RESUME_FROM, 0L);
             CurlSetOption(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));

@@ -9,24 +9,6 @@
 
 namespace Ftp::Curl
 {
-namespace
-{
-template <typename T>
-void SetDirectly(void* handle, CURLoption option, T value)
-{
-    if (handle == nullptr)
-    {
-        throw QelLibrary::XInvalidOperationError("Failed to set curl option: null curl handle.");
-    }
-    const CURLcode code = curl_easy_setopt(handle, option, value);
-    if (code != CURLE_OK)
-    {
-        throw QelLibrary::XInvalidOperationError("Failed to set curl option (" + CurlOptionToString(option) +
-                                                 "): " + GetCurlErrorDetails(code));
-    }
-}
-}  // namespace
-
 TimedPerform PerformTimed(IFtpTestCurlSession& session, const IFtpTestCurlSession::SettingsApplier& settings,
                           const QelLibrary::QelDomain::Deadline& deadline)
 {
@@ -51,18 +33,4 @@ void RecordCurlFailure(FtpTestOperation operation, FtpTestProtocol protocol, CUR
     result.AppendErrorDetails(details);
 }
 
-void SetCurlOptionDirectly(void* handle, CURLoption option, long value)
-{
-    SetDirectly(handle, option, value);
-}
-
-void SetCurlOptionDirectly(void* handle, CURLoption option, const char* value)
-{
-    SetDirectly(handle, option, value);
-}
-
-void SetCurlOptionDirectly(void* handle, CURLoption option, void* value)
-{
-    SetDirectly(handle, option, value);
-}
 }  // namespace Ftp::Curl

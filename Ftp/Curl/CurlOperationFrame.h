@@ -25,9 +25,4 @@ TimedPerform PerformTimed(IFtpTestCurlSession& session, const IFtpTestCurlSessio
 // Records the error key and details of a failed perform; does nothing for CURLE_OK.
 void RecordCurlFailure(FtpTestOperation operation, FtpTestProtocol protocol, CURLcode code,
                        IFtpTestCurlSession& session, FtpTestResult& result);
-
-// Sets an option with curl_easy_setopt itself, failing with the same messages as CurlSetOption.
-void SetCurlOptionDirectly(void* handle, CURLoption option, long value);
-void SetCurlOptionDirectly(void* handle, CURLoption option, const char* value);
-void SetCurlOptionDirectly(void* handle, CURLoption option, void* value);
 }  // namespace Ftp::Curl

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "Ftp/Curl/CurlOperationFrame.h"
+#include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/MapCurlStatusToTestStatusCode.h"
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
@@ -37,12 +38,6 @@ int64_t ElapsedMilliseconds(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// libcurl timing information is in microseconds; a negative difference counts as nothing.
-Milliseconds MicrosecondsSpan(long from, long to)
-{
-    return Milliseconds(std::max<long>(to - from, 0) / 1000);
-}
-
 bool IsProxyFlow(const FtpTestSessionPolicy& policy)
 {
     return policy.GetFtpProxyUrl().IsConfigured() && !policy.IsProxyBypassed();
@@ -58,12 +53,12 @@ void ApplyFtpConnectOptions(FtpConnectionMode mode, void* handle)
     switch (mode)
     {
         case FtpConnectionMode::Active:
-            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, "-");
-            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPRT, 1L);
+            CurlSetOption(handle, CURLOPT_FTPPORT, "-");
+            CurlSetOption(handle, CURLOPT_FTP_USE_EPRT, 1L);
             return;
         case FtpConnectionMode::Passive:
-            SetCurlOptionDirectly(handle, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
-            SetCurlOptionDirectly(handle, CURLOPT_FTP_USE_EPSV, 1L);
+            CurlSetOption(handle, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
+            CurlSetOption(handle, CURLOPT_FTP_USE_EPSV, 1L);
             return;
         default:
             throw XInvalidOperationError("Unsupported FTP connection mode in test policy.");
@@ -101,10 +96,13 @@ int AbortOnceExpired(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_of
 }
 
 // Every socket libcurl opens is handed to the cutter, which ends reads that no callback would interrupt.
-int WatchSocket(void*, curl_socket_t socket, curlsocktype)
+// The connection step's TCP timer, when there is one, is this callback's data: the socket it connected
+// itself is reported as connected, so that libcurl does not connect it again.
+int WatchSocket(void* tcpTimer, curl_socket_t socket, curlsocktype)
 {
     QelLibrary::Networking::DeadlineSocketCutter::Watch(socket);
-    return CURL_SOCKOPT_OK;
+    const auto* timer = static_cast<const CurlTcpConnectTimer*>(tcpTimer);
+    return timer != nullptr && timer->HasConnected(socket) ? CURL_SOCKOPT_ALREADY_CONNECTED : CURL_SOCKOPT_OK;
 }
 
 int ForgetAndCloseSocket(void*, curl_socket_t socket)
@@ -117,10 +115,9 @@ void WatchDeadline(CURL* handle, const Deadline& deadline)
 {
     CurlSetOption(handle, CURLOPT_SOCKOPTFUNCTION, &WatchSocket);
     CurlSetOption(handle, CURLOPT_CLOSESOCKETFUNCTION, &ForgetAndCloseSocket);
-    SetCurlOptionDirectly(handle, CURLOPT_NOPROGRESS, 0L);
+    CurlSetOption(handle, CURLOPT_NOPROGRESS, 0L);
     CurlSetOption(handle, CURLOPT_XFERINFOFUNCTION, &AbortOnceExpired);
-    SetCurlOptionDirectly(handle, CURLOPT_XFERINFODATA,
-                          const_cast<void*>(static_cast<const void*>(&deadline)));
+    CurlSetOption(handle, CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(&deadline)));
 }
 
 // What the connection step's own resolution chose.
@@ -268,42 +265,18 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
-    const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
-    if (initCode != CURLE_OK)
+    m_handle.reset(curl_easy_init());
+    QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
+    m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), &m_trace);
+    PerformConnect(policy, dns, wrapper, deadline, result);
+    if (result.HasError())
     {
-        throw XBrokenInvariantsError(std::string("Failed to initialize libcurl global state. Curl error: ") +
-                                     curl_easy_strerror(initCode));
-    }
-    try
-    {
-        m_handle.reset(curl_easy_init());
-        QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
-        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), &m_trace);
-        PerformConnect(policy, dns, wrapper, deadline, result);
-        if (result.HasError())
-        {
-            throw XFtpConnectOperationError("error=" + result.GetError() +
-                                            ", details=" + result.GetErrorDetails());
-        }
-    }
-    catch (...)
-    {
-        ReleaseLibcurl();
-        throw;
+        throw XFtpConnectOperationError("error=" + result.GetError() +
+                                        ", details=" + result.GetErrorDetails());
     }
 }
 
-FtpTestCurlSession::~FtpTestCurlSession()
-{
-    ReleaseLibcurl();
-}
-
-void FtpTestCurlSession::ReleaseLibcurl()
-{
-    m_handle.reset();
-    curl_global_cleanup();
-}
-
+FtpTestCurlSession::~FtpTestCurlSession() = default;
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
                                                     const Deadline& deadline)
 {
@@ -410,81 +383,83 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy);
     const std::string rootUrl = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host,
                                              hostType, policy.GetPortNumber(), "/");
-    const CURLcode code = ResetDefaultAndPerform(
-        [&rootUrl](IFtpTestCurlSession& session)
+    // Through a proxy libcurl connects to the proxy, and its own figures are kept.
+    std::optional<CurlTcpConnectTimer> tcpTimer;
+    if (!proxyFlow)
+    {
+        tcpTimer.emplace(deadline);
+    }
+    Clock::time_point start;
+    CURLcode code = ResetDefaultAndPerform(
+        [&rootUrl, &tcpTimer, &start](IFtpTestCurlSession& session)
         {
-            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
-            SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            CurlSetOption(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
+            CurlSetOption(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            if (tcpTimer)
+            {
+                tcpTimer->Install(session.GetRawHandle());
+            }
+            // As close to the perform as the session lets us: libcurl's own figures count from there too.
+            start = Clock::now();
         },
         deadline);
-    RecordConnectTimings(policy, proxyFlow, code, result);
-    if (code != CURLE_OK)
+    if (tcpTimer && tcpTimer->TimedOut())
     {
-        std::string key;
-        std::string details;
-        MapCurlStatusToTestStatusCode(FtpTestOperation::Connect, policy.GetProtocol(), code, key, details,
-                                      m_handle.get());
-        result.SetError(key);
-        result.AppendErrorDetails(details);
+        code = CURLE_OPERATION_TIMEDOUT;
     }
+    RecordConnectTimings(ReadConnectStepTimeline(policy, start, tcpTimer), proxyFlow, result);
+    RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
 }
 
-void FtpTestCurlSession::RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow,
-                                              CURLcode code, FtpTestResult& result)
+ConnectStepTimeline FtpTestCurlSession::ReadConnectStepTimeline(
+    const FtpTestSessionPolicy& policy, Clock::time_point start,
+    const std::optional<CurlTcpConnectTimer>& tcpTimer) const
 {
     void* handle = m_handle.get();
-    long total = 0;
-    long lookup = 0;
+    ConnectStepTimeline timeline;
+    timeline.tls = policy.GetProtocol() == FtpTestProtocol::FTPS;
+    CurlGetInfo<long>(handle, CURLINFO_TOTAL_TIME_T, timeline.endUs);
+    long appConnect = 0;
+    CurlGetInfo<long>(handle, CURLINFO_APPCONNECT_TIME_T, appConnect);
+    if (appConnect != 0)
+    {
+        timeline.tlsNegotiatedUs = appConnect;
+    }
+    if (tcpTimer)
+    {
+        if (const auto connectedAt = tcpTimer->ConnectedAt())
+        {
+            timeline.tcpConnectedUs = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(*connectedAt - start).count());
+        }
+        return timeline;
+    }
     long connect = 0;
-    CurlGetInfo<long>(handle, CURLINFO_TOTAL_TIME_T, total);
+    long proxyAnswer = 0;
+    CurlGetInfo<long>(handle, CURLINFO_NAMELOOKUP_TIME_T, timeline.connectStartUs);
+    CurlGetInfo<long>(handle, CURLINFO_CONNECT_TIME_T, connect);
+    CurlGetInfo<long>(handle, CURLINFO_HTTP_CONNECTCODE, proxyAnswer);
+    // A proxy that refused the tunnel left the step short of the server: the whole attempt is the connect
+    // figure, and there is no login to time.
+    if (connect != 0 && proxyAnswer / 100 == 2)
+    {
+        timeline.tcpConnectedUs = connect;
+    }
+    return timeline;
+}
+
+void FtpTestCurlSession::RecordConnectTimings(const ConnectStepTimeline& timeline, bool proxyFlow,
+                                              FtpTestResult& result)
+{
     if (proxyFlow)
     {
         // Through a proxy the name resolution is libcurl's own (of the proxy's name).
-        CurlGetInfo<long>(handle, CURLINFO_NAMELOOKUP_TIME_T, lookup);
-        result.SetDnsDuration(Milliseconds(lookup / 1000));
+        result.SetDnsDuration(Milliseconds(timeline.connectStartUs / 1000));
     }
-    const long base = proxyFlow ? lookup : 0;
-    CurlGetInfo<long>(handle, CURLINFO_CONNECT_TIME_T, connect);
-
-    const bool isFtps = policy.GetProtocol() == FtpTestProtocol::FTPS;
-    const bool succeeded = code == CURLE_OK;
-    bool measureTls = false;
-    Milliseconds connectDuration;
-    if (succeeded)
-    {
-        connectDuration = MicrosecondsSpan(base, connect);
-        measureTls = isFtps;
-    }
-    else if (connect == 0)
-    {
-        connectDuration = MicrosecondsSpan(base, total);
-    }
-    else if (!isFtps)
-    {
-        m_logger->WriteLog(
-            LogLevelEnum::Info,
-            StringFormat("FTP/SFTP failure occurred after TCP connect milestone; falling back "
-                         "connectDuration={} to totalDuration={} to reflect full setup attempt.",
-                         MicrosecondsSpan(base, connect), MicrosecondsSpan(0, total)));
-        connectDuration = MicrosecondsSpan(base, total);
-    }
-    else
-    {
-        connectDuration = MicrosecondsSpan(base, connect);
-        measureTls = true;
-    }
-    result.SetConnectDuration(connectDuration);
-
-    if (measureTls)
-    {
-        long appConnect = 0;
-        CurlGetInfo<long>(handle, CURLINFO_APPCONNECT_TIME_T, appConnect);
-        if (!succeeded && appConnect == 0)
-        {
-            appConnect = total;  // the handshake is charged up to the failure
-        }
-        result.SetSslDuration(MicrosecondsSpan(connect, appConnect));
-    }
+    const ConnectStepFigures figures = timeline.Split();
+    result.SetConnectDuration(figures.connect);
+    result.SetSslDuration(figures.ssl);
+    result.SetLoginDuration(figures.login);
 }
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(

@@ -2,10 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "Ftp/Curl/ConnectStepTimeline.h"
+#include "Ftp/Curl/CurlLibrary.h"
+#include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
@@ -39,28 +44,32 @@ public:
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
-    void ReleaseLibcurl();
     void PerformConnect(const FtpTestSessionPolicy& policy,
                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                         const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result);
-    void RecordConnectTimings(const FtpTestSessionPolicy& policy, bool proxyFlow, CURLcode code,
-                              FtpTestResult& result);
+    // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.
+    ConnectStepTimeline ReadConnectStepTimeline(const FtpTestSessionPolicy& policy,
+                                                std::chrono::steady_clock::time_point start,
+                                                const std::optional<CurlTcpConnectTimer>& tcpTimer) const;
+    static void RecordConnectTimings(const ConnectStepTimeline& timeline, bool proxyFlow,
+                                     FtpTestResult& result);
 
     struct EasyHandleDeleter
     {
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     };
 
-    // The handle refers to the trace sink and the cutter watches its sockets while it lives, so both are
-    // declared before it.
+    // Members go in reverse order of declaration: the handle first, then what it refers to (the resolve
+    // rules, the trace sink, the cutter watching its sockets), libcurl's global state last.
+    CurlLibrary m_library;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     CurlTraceSink m_trace;
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
-    std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
-    CurlSlistPointer m_resolveRules;  // libcurl refers to it: freed only after the handle
+    CurlSlistPointer m_resolveRules;
+    std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
 };
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(

@@ -38,6 +38,7 @@ TEST_F(FtpTestResultSerializerTest, EmptyResultGivesTheSkeletonWithAZeroTotal)
         R"({"common.results.metrics.duration.ms":0}}],"OtherData":{},"PageResults":{}}]}],"OtherData":{}})");
 }
 
+// The login is written but left out of the total, which keeps the sum stored thresholds were set against.
 TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrder)
 {
     FtpTestResult result;
@@ -48,6 +49,7 @@ TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrd
     result.SetDnsDuration(Milliseconds(3));
     result.SetConnectDuration(Milliseconds(20));
     result.SetSslDuration(Milliseconds(35));
+    result.SetLoginDuration(Milliseconds(61));
     result.SetUploadDuration(Milliseconds(40));
     result.SetUploadSizeBytes(10000);
     result.SetDownloadDuration(Milliseconds(30));
@@ -62,6 +64,7 @@ TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrd
                  R"("common.results.metrics.ssl.ms":35,"common.test.test-id":"ftps-test-7",)"
                  R"("kq-ftp.results.metrics.download-size.number":10000,)"
                  R"("kq-ftp.results.metrics.download-time.ms":30,)"
+                 R"("kq-ftp.results.metrics.login-time.ms":61,)"
                  R"("kq-ftp.results.metrics.upload-size.number":10000,)"
                  R"("kq-ftp.results.metrics.upload-time.ms":40})"));
 }

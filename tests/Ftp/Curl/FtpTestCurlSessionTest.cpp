@@ -127,6 +127,7 @@ TEST(FtpTestCurlSessionTest, RefusedConnectionIsMappedAndTimed)
     EXPECT_EQ(f.result.GetHostAddress(), "::1");
     EXPECT_TRUE(bool(f.result.GetConnectDuration()));
     EXPECT_FALSE(bool(f.result.GetSslDuration()));
+    EXPECT_FALSE(bool(f.result.GetLoginDuration())) << "no login without a connection";
 }
 
 TEST(FtpTestCurlSessionTest, ConnectSettingsMustMatchTheFlow)

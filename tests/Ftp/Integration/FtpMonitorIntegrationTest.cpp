@@ -35,9 +35,15 @@ bool FileExists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-// Every duration the document holds must be a real measurement, and the total must be their sum.
+// Every duration the document holds must be a real measurement, and the total must be their sum. The login
+// figure is reported beside the others but kept out of the total.
 void ExpectConsistentDurations(const MonitorRun& run)
 {
+    if (run.Has(FtpTestResultKeys::LoginDurationMs))
+    {
+        EXPECT_GE(run.Number(FtpTestResultKeys::LoginDurationMs), 0);
+        EXPECT_LT(run.Number(FtpTestResultKeys::LoginDurationMs), 60000);
+    }
     const std::vector<std::string> durations = {
         CommonTestResults::DnsDurationMs,         CommonTestResults::ConnectDurationMs,
         CommonTestResults::SslDurationMs,         FtpTestResultKeys::UploadDurationMs,
@@ -181,6 +187,7 @@ TEST_P(FtpMonitorChainTest, RunsUploadSizeDownloadDeleteOnOneConnection)
     EXPECT_TRUE(run.Has(CommonTestResults::DnsDurationMs));
     EXPECT_TRUE(run.Has(CommonTestResults::ConnectDurationMs));
     EXPECT_EQ(run.Has(CommonTestResults::SslDurationMs), c.tls);
+    EXPECT_TRUE(run.Has(FtpTestResultKeys::LoginDurationMs));
     EXPECT_EQ(run.Number(FtpTestResultKeys::UploadedBytesCount), 70000);
     EXPECT_EQ(run.Number(FtpTestResultKeys::FileSizeFromGetOperation), 70000);
     EXPECT_EQ(run.Number(FtpTestResultKeys::DownloadedBytesCount), 70000);
@@ -388,13 +395,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-u", "FTP_FILE", "-m", "-D", "-p", "wrong"},
                     FtpTestErrorKeys::CommandFailureAuthenticationError,
                     "FTP response code: 530",
-                    {CommonTestResults::ConnectDurationMs},
+                    {CommonTestResults::ConnectDurationMs, FtpTestResultKeys::LoginDurationMs},
                     {FtpTestResultKeys::DownloadDurationMs, CommonTestResults::SslDurationMs}},
         FailureCase{"SftpWrongPassword",
                     {"-u", "SFTP_FILE", "-D", "-p", "wrong"},
                     FtpTestErrorKeys::CommandFailureAuthenticationError,
                     "Login denied",
-                    {CommonTestResults::ConnectDurationMs},
+                    {CommonTestResults::ConnectDurationMs, FtpTestResultKeys::LoginDurationMs},
                     {FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"FtpSizeOfMissingFile",
                     {"-u", "FTP_MISSING", "-m", "-G"},
@@ -468,31 +475,32 @@ INSTANTIATE_TEST_SUITE_P(
                     CommonTestErrors::SecureAuthenticationFailure,
                     "",
                     {CommonTestResults::ConnectDurationMs, CommonTestResults::SslDurationMs},
-                    {FtpTestResultKeys::DownloadDurationMs}},
+                    {FtpTestResultKeys::LoginDurationMs, FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"FtpsAgainstAServerWithoutTls",
                     {"-u", "FTPS_NOTLS_FILE", "-m", "-s", "-D"},
                     FtpTestErrorKeys::CommandFailureAuthenticationTlsError,
                     "",
                     {CommonTestResults::ConnectDurationMs, CommonTestResults::SslDurationMs},
-                    {FtpTestResultKeys::DownloadDurationMs}},
+                    {FtpTestResultKeys::LoginDurationMs, FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"ClosedPort",
                     {"-u", "CLOSED_PORT_FILE", "-m", "-D"},
                     CommonTestErrors::UnknownConnectFailureError,
                     "",
                     {CommonTestResults::ConnectDurationMs},
-                    {CommonTestResults::SslDurationMs, FtpTestResultKeys::DownloadDurationMs}},
+                    {CommonTestResults::SslDurationMs, FtpTestResultKeys::LoginDurationMs,
+                     FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"ProxyWithWrongPassword",
                     {"-u", "FTP_FILE", "-m", "-D", "-P", "PROXY_AUTH_URL", "-N", "PROXY_USER", "-M", "wrong"},
                     CommonTestErrors::UnknownConnectFailureError,
                     "",
                     {CommonTestResults::ConnectDurationMs},
-                    {FtpTestResultKeys::DownloadDurationMs}},
+                    {FtpTestResultKeys::LoginDurationMs, FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"ProxyWithoutCredentials",
                     {"-u", "FTP_FILE", "-m", "-D", "-P", "PROXY_AUTH_URL"},
                     CommonTestErrors::UnknownConnectFailureError,
                     "",
                     {CommonTestResults::ConnectDurationMs},
-                    {FtpTestResultKeys::DownloadDurationMs}},
+                    {FtpTestResultKeys::LoginDurationMs, FtpTestResultKeys::DownloadDurationMs}},
         FailureCase{"ActiveModeThroughAProxyOfAnotherAddress",
                     {"-u", "FTP_FILE", "-D", "-P", "PROXY_OTHER_SOURCE_URL"},
                     FtpTestErrorKeys::DownloadFailureError,
@@ -586,6 +594,26 @@ TEST_F(FtpMonitorFakeServerTest, ServersThatNeverAnswerEndWithinTheTimeout)
         EXPECT_LT(run.wallTime, std::chrono::milliseconds(6000))
             << mode << ": the run must end at its timeout";
     }
+}
+
+// Explicit FTPS: the connect figure is the TCP connection; the greeting and the AUTH exchange that follow it
+// belong to the TLS negotiation. A greeting dripped out over about half a second, then no answer to AUTH,
+// puts the time on one side or the other of that line.
+TEST_F(FtpMonitorFakeServerTest, ExplicitTlsNegotiationStartsWhenTheTcpConnectionIsUp)
+{
+    const std::chrono::milliseconds greetingTime(550);
+    const TestSupport::FakeServer fake("drip", {"--text", "220 ready\\r\\n", "--interval", "0.05"});
+    const MonitorRun run = Monitor({"-u", Url("kq-ftps", "127.0.0.1", std::to_string(fake.Port()), "/f.bin"),
+                                    "-m", "-s", "-G", "-t", "2"});
+    ASSERT_EQ(run.process.exitCode, 0) << Describe(run);
+    EXPECT_NE(run.Error(), "");
+    ASSERT_TRUE(run.Has(CommonTestResults::ConnectDurationMs)) << Describe(run);
+    ASSERT_TRUE(run.Has(CommonTestResults::SslDurationMs)) << Describe(run);
+    EXPECT_LT(run.Number(CommonTestResults::ConnectDurationMs), greetingTime.count())
+        << "the connect figure waited for the greeting";
+    EXPECT_GE(run.Number(CommonTestResults::SslDurationMs), greetingTime.count());
+    EXPECT_FALSE(run.Has(FtpTestResultKeys::LoginDurationMs)) << "no login without a negotiated TLS session";
+    ExpectConsistentDurations(run);
 }
 
 // --- name resolution through the project's fake DNS server

@@ -1,0 +1,58 @@
+#include "QelLibrary/Networking/BoundedConnect.h"
+
+#include <fcntl.h>
+#include <poll.h>
+
+#include <cerrno>
+
+#include "QelLibrary/Networking/WaitForSocket.h"
+
+namespace QelLibrary::Networking
+{
+namespace
+{
+BoundedConnectResult Failed(int error)
+{
+    return {BoundedConnectResult::Outcome::Failed, error};
+}
+
+BoundedConnectResult PendingError(int descriptor)
+{
+    int pendingError = 0;
+    socklen_t length = sizeof(pendingError);
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
+    {
+        return Failed(errno);
+    }
+    return pendingError == 0 ? BoundedConnectResult{BoundedConnectResult::Outcome::Connected, 0}
+                             : Failed(pendingError);
+}
+}  // namespace
+
+BoundedConnectResult BoundedConnect(int descriptor, const sockaddr* address, socklen_t length,
+                                    const QelDomain::Deadline& deadline) noexcept
+{
+    const int flags = ::fcntl(descriptor, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0)
+    {
+        return Failed(errno);
+    }
+    if (::connect(descriptor, address, length) == 0)
+    {
+        return {BoundedConnectResult::Outcome::Connected, 0};
+    }
+    if (errno != EINPROGRESS)
+    {
+        return Failed(errno);
+    }
+    switch (WaitForSocket(descriptor, POLLOUT, deadline))
+    {
+        case SocketWaitResult::Ready:
+            return PendingError(descriptor);
+        case SocketWaitResult::Expired:
+            return {BoundedConnectResult::Outcome::TimedOut, ETIMEDOUT};
+        default:
+            return Failed(errno);
+    }
+}
+}  // namespace QelLibrary::Networking
