@@ -10,13 +10,25 @@
 
 namespace Fuzz
 {
-void BuildFtpPolicy(std::string stdinLine, int argc, const char* const* argv)
+namespace
 {
-    const CommandBuilders builders = BuildersReading(std::move(stdinLine));
-    Ftp::FtpTestSessionPolicyFactory factory(
+// One factory for the whole run, as in the program; every input is parsed afresh by the same command.
+struct FtpPolicyRig
+{
+    CommandBuilders builders = BuildersWithScriptedStdin();
+    Ftp::FtpTestSessionPolicyFactory factory{
         builders.optionBuilder, builders.commandBuilder,
         std::make_shared<QelLibrary::Networking::UrlComponentsFactory>(),
-        std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>());
+        std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>()};
+};
+}  // namespace
+
+void BuildFtpPolicy(std::string stdinLine, int argc, const char* const* argv)
+{
+    static FtpPolicyRig rig;
+    rig.builders.stdinHandler->Answer(std::move(stdinLine));
+    rig.builders.stdinHandler->requestedTimeouts.clear();
+    auto& factory = rig.factory;
     ExpectOnly<QelLibrary::IoHandler::XInvalidTestInputError>::Run(
         [&]
         {

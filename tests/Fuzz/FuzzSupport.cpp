@@ -9,7 +9,6 @@
 #include "QelLibrary/IoHandler/QelCommandOptionBuilder.h"
 #include "QelLibrary/IoHandler/QelCommandOptionFactory.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
-#include "TestSupport/ScriptedStdin.h"
 
 namespace Fuzz
 {
@@ -47,15 +46,16 @@ ArgumentVector::ArgumentVector(const char* programName, const uint8_t* data, std
     m_pointers.push_back(nullptr);
 }
 
-CommandBuilders BuildersReading(std::string stdinLine)
+CommandBuilders BuildersWithScriptedStdin()
 {
     using namespace QelLibrary::IoHandler;
-    auto stdinFactory = std::make_shared<TestSupport::ScriptedStdinInputHandlerFactory>(
-        TestSupport::ScriptedStdinInputHandler::Answering(std::move(stdinLine)));
+    auto stdinHandler = TestSupport::ScriptedStdinInputHandler::Answering("");
+    auto stdinFactory = std::make_shared<TestSupport::ScriptedStdinInputHandlerFactory>(stdinHandler);
     auto adapterFactory = std::make_shared<InputParserAdapterFactory>(
         std::make_shared<QelLibrary::Serialization::NlohmannJsonWrapperFactory>(), stdinFactory);
     auto commandFactory = std::make_shared<QelCommandFactory>(adapterFactory);
-    return {std::make_shared<QelCommandOptionBuilder>(std::make_shared<QelCommandOptionFactory>()),
+    return {stdinHandler,
+            std::make_shared<QelCommandOptionBuilder>(std::make_shared<QelCommandOptionFactory>()),
             std::make_shared<QelCommandBuilder>(commandFactory)};
 }
 

@@ -12,6 +12,7 @@
 
 #include "QelLibrary/IoHandler/IQelCommandBuilder.h"
 #include "QelLibrary/IoHandler/IQelCommandOptionBuilder.h"
+#include "TestSupport/ScriptedStdin.h"
 
 namespace Fuzz
 {
@@ -37,13 +38,15 @@ private:
 };
 
 // The library's option and command builders, wired to the real input parsers, with standard input replaced by
-// `stdinLine`: what a policy factory needs, and nothing that touches the network or the real standard input.
+// a scripted line: what a policy factory needs, and nothing that touches the network or the real standard
+// input.
 struct CommandBuilders
 {
+    std::shared_ptr<TestSupport::ScriptedStdinInputHandler> stdinHandler;
     std::shared_ptr<QelLibrary::IoHandler::IQelCommandOptionBuilder> optionBuilder;
     std::shared_ptr<QelLibrary::IoHandler::IQelCommandBuilder> commandBuilder;
 };
-CommandBuilders BuildersReading(std::string stdinLine);
+CommandBuilders BuildersWithScriptedStdin();
 
 [[noreturn]] void ReportForeignException(const char* type, const char* what);
 

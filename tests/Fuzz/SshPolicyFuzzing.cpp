@@ -7,12 +7,24 @@
 
 namespace Fuzz
 {
+namespace
+{
+// One factory for the whole run, as in the program; every input is parsed afresh by the same command.
+struct SshPolicyRig
+{
+    CommandBuilders builders = BuildersWithScriptedStdin();
+    Ssh::SshTestSessionPolicyFactory factory{
+        builders.optionBuilder, builders.commandBuilder,
+        std::make_shared<QelLibrary::Networking::UrlComponentsFactory>()};
+};
+}  // namespace
+
 void BuildSshPolicy(std::string stdinLine, int argc, const char* const* argv)
 {
-    const CommandBuilders builders = BuildersReading(std::move(stdinLine));
-    Ssh::SshTestSessionPolicyFactory factory(
-        builders.optionBuilder, builders.commandBuilder,
-        std::make_shared<QelLibrary::Networking::UrlComponentsFactory>());
+    static SshPolicyRig rig;
+    rig.builders.stdinHandler->Answer(std::move(stdinLine));
+    rig.builders.stdinHandler->requestedTimeouts.clear();
+    auto& factory = rig.factory;
     ExpectOnly<QelLibrary::IoHandler::XInvalidTestInputError>::Run(
         [&]
         {
