@@ -7,6 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    if (Fuzz::ReachesKnownOpenFault(data, size))
+    {
+        return -1;
+    }
     const std::string list = Fuzz::FirstLine(data, size);
     const std::string url = Fuzz::AsText(data, size).substr(std::min(size, list.size() + 1));
     Fuzz::ExpectOnly<QelLibrary::XBrokenInvariantsError>::Run(

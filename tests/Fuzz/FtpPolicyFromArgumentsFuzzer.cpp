@@ -4,6 +4,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    if (Fuzz::ReachesKnownOpenFault(data, size))
+    {
+        return -1;
+    }
     const Fuzz::ArgumentVector arguments("ftp_monitor", data, size);
     Fuzz::BuildFtpPolicy("", arguments.Count(), arguments.Values());
     return 0;

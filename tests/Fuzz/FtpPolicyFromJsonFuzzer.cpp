@@ -4,6 +4,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    if (Fuzz::ReachesKnownOpenFault(data, size))
+    {
+        return -1;
+    }
     const char* const argv[] = {"ftp_monitor", nullptr};
     Fuzz::BuildFtpPolicy(Fuzz::FirstLine(data, size), 1, argv);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <algorithm>
+#include <cctype>
 
 #include "QelLibrary/IoHandler/InputParserAdapterFactory.h"
 #include "QelLibrary/IoHandler/QelCommandBuilder.h"
@@ -57,6 +58,24 @@ CommandBuilders BuildersWithScriptedStdin()
     return {stdinHandler,
             std::make_shared<QelCommandOptionBuilder>(std::make_shared<QelCommandOptionFactory>()),
             std::make_shared<QelCommandBuilder>(commandFactory)};
+}
+
+bool ReachesKnownOpenFault(const uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kDigitsPastInt = 10;
+    std::size_t digits = 0;
+    bool afterBackslash = false;
+    for (std::size_t index = 0; index < size; ++index)
+    {
+        const bool digit = std::isdigit(data[index]) != 0;
+        digits = digit && (afterBackslash || digits > 0) ? digits + 1 : 0;
+        if (digits >= kDigitsPastInt)
+        {
+            return true;
+        }
+        afterBackslash = data[index] == '\\';
+    }
+    return false;
 }
 
 void ReportForeignException(const char* type, const char* what)

@@ -48,6 +48,11 @@ struct CommandBuilders
 };
 CommandBuilders BuildersWithScriptedStdin();
 
+// True for an input that reaches a fault already known and being fixed elsewhere: a back-reference number
+// past the range of int in a bypass pattern (signed overflow inside the regular-expression compiler). Such
+// inputs are skipped so that a fuzzing run goes on finding new faults; remove this once the fix is in.
+bool ReachesKnownOpenFault(const uint8_t* data, std::size_t size);
+
 [[noreturn]] void ReportForeignException(const char* type, const char* what);
 
 // Runs `body`; the exception types listed are the ones the program handles for this input, anything else

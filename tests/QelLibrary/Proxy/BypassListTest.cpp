@@ -101,6 +101,52 @@ TEST(BypassListTest, RefusesAPatternThatIsNotAnExpressionAndBuildsNothing)
     EXPECT_THROW(BypassList("a)(b"), XBrokenInvariantsError);
 }
 
+// The matcher's time grows with the size of the compiled automaton times the URL's length; repetition counts
+// multiply that size through nested groups, so a few characters could ask for seconds per URL.
+TEST(BypassListTest, RefusesPatternsWhoseAutomatonWouldBeTooLarge)
+{
+    const std::vector<std::string> refused = {
+        "(x{300}){300}",
+        "((x{40}){40}){40}",
+        "x{1001}",
+        "x{2,5000}",
+        "x{5000,}",
+        "(ab+){999}",
+        "a{100000000000000000000}",
+        std::string(500, '(') + "a" + std::string(500, ')'),
+        std::string(1001, 'h'),
+    };
+    for (const std::string& pattern : refused)
+    {
+        try
+        {
+            BypassList("srv.lan;" + pattern);
+            ADD_FAILURE() << "accepted: " << pattern.substr(0, 40);
+        }
+        catch (const XBrokenInvariantsError& error)
+        {
+            const std::string prefix = "Invalid proxy bypass-list entry: " + pattern + ". ";
+            EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(BypassListTest, AcceptsGenerousPatternsUpToTheBound)
+{
+    const std::string longestHostName = std::string(63, 'a') + '.' + std::string(63, 'b') + '.' +
+                                        std::string(63, 'c') + '.' + std::string(61, 'd');
+    const std::string url = "ftp://" + longestHostName + ":21/f";
+    for (const std::string& pattern :
+         {longestHostName, "*" + longestHostName + "*", std::string("(x{10}){10}"), std::string("x{2,900}"),
+          std::string(100, '(') + "srv" + std::string(100, ')')})
+    {
+        EXPECT_NO_THROW(BypassList{pattern}) << pattern.substr(0, 40);
+    }
+    EXPECT_TRUE(BypassList("*" + longestHostName + "*").IsBypassed(url));
+    EXPECT_TRUE(BypassList("x{3}y").IsBypassed("ftp://xxxy/f"));
+    EXPECT_FALSE(BypassList("x{3}y").IsBypassed("ftp://xxy/f"));
+}
+
 TEST(BypassListTest, CopiesMatchIndependently)
 {
     BypassList copy;
