@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 
 namespace Ftp
 {
@@ -13,8 +13,8 @@ class IFtpTestCommand
 public:
     virtual ~IFtpTestCommand() = default;
 
-    // Runs the operation within `timeout` and records its measurements, and its error if any, in `result`.
-    virtual void Execute(const FtpTestSessionPolicy& policy, QelLibrary::QelDomain::Milliseconds timeout,
+    // Runs the operation before `deadline` and records its measurements, and its error if any, in `result`.
+    virtual void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                          FtpTestResult& result) = 0;
 };
 }  // namespace Ftp

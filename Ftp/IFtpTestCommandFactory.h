@@ -13,7 +13,9 @@ class IFtpTestCommandFactory
 public:
     virtual ~IFtpTestCommandFactory() = default;
 
-    virtual void Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy, FtpTestResult& result,
+    // The connection step, run by the first call, ends by `deadline` like the operations.
+    virtual void Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy,
+                        const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
                         std::unique_ptr<IFtpTestCommand>& command) = 0;
 };
 }  // namespace Ftp

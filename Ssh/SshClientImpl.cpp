@@ -153,8 +153,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
 {
     m_session.reset();
     m_socket.reset();
-    const QelLibrary::Networking::AddressInfoList addresses =
-        m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family);
+    const QelLibrary::Networking::AddressInfoList addresses = ResolveWithin(hostName, port, family, budgetMs);
     m_result->SetHostAddress(m_linuxNetworkingWrapper->AddressAsString(addresses.GetCurrentNode()));
     m_connectionStart = Clock::now();
     const int64_t nameResolutionMs = ElapsedMs(m_nameResolutionStart, m_connectionStart);
@@ -177,6 +176,25 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
     }
 
     m_session = SshHandshake(*m_socket, handshakeBudgetMs);
+}
+
+QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::ResolveWithin(const std::string& hostName,
+                                                                                uint16_t port,
+                                                                                AddressFamilyEnum family,
+                                                                                int64_t budgetMs)
+{
+    try
+    {
+        return m_dnsResolutionStrategy->Resolve(
+            hostName, std::to_string(port), family,
+            QelLibrary::QelDomain::Deadline::After(std::chrono::milliseconds(budgetMs)));
+    }
+    catch (const XTestTimeout&)
+    {
+        // A lookup cut by the budget still took its time.
+        m_result->SetDnsDuration(Milliseconds(ElapsedMs(m_nameResolutionStart, Clock::now())));
+        throw;
+    }
 }
 
 SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node, int64_t timeoutMs)

@@ -48,6 +48,9 @@ private:
 
     void ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
                                     QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
+    QelLibrary::Networking::AddressInfoList ResolveWithin(const std::string& hostName, uint16_t port,
+                                                          QelLibrary::Networking::AddressFamilyEnum family,
+                                                          int64_t budgetMs);
     QelLibrary::Networking::SocketHandle CreateTcpConnection(const addrinfo* node, int64_t timeoutMs);
     void WaitForTcpConnection(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
     Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);

@@ -17,6 +17,8 @@ Modes:
                      STOR=452, STOR=552, STOR=553, SIZE=550, RETR=550, DELE=550, TYPE=501
   ftp-no-size        as ftp, but SIZE is not implemented and downloads announce no size
   drip               sends --text (default an FTP greeting) one byte per --interval seconds (default 1)
+  garbage-flood      sends endless garbage as fast as the client reads it: short lines mixed with
+                     lines of 8 KiB; with --cert and --key it first accepts TLS (implicit FTPS)
   dns                a DNS server (UDP and TCP) for the zone qel.test:
                        v4.qel.test     A 127.0.0.1 only
                        v6.qel.test     AAAA ::1 only
@@ -122,6 +124,25 @@ def drip_handler(args):
             connection.sendall(bytes([byte]))
             time.sleep(args.interval)
         wait_for_close(connection)
+
+    return handle
+
+
+def garbage_flood_handler(args):
+    """A server that answers with nothing but garbage, for as long as the client keeps reading."""
+    chunk = (b"\x00\x7f garbage \xff\xfe" * 16 + b"\r\n") * 64 + b"Z" * 8192 + b"\r\n"
+    tls = None
+    if args.cert:
+        import ssl
+
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(args.cert, args.key)
+
+    def handle(connection):
+        if tls is not None:
+            connection = tls.wrap_socket(connection, server_side=True)
+        while True:
+            connection.sendall(chunk)
 
     return handle
 
@@ -487,6 +508,7 @@ TCP_MODES = {
     "ftp": ftp_handler,
     "ftp-no-size": ftp_no_size_handler,
     "drip": drip_handler,
+    "garbage-flood": garbage_flood_handler,
 }
 OTHER_MODES = {"dns": dns_serve, "dns-relay": dns_relay_serve}
 
@@ -502,6 +524,8 @@ def parse_arguments():
     parser.add_argument("--interval", type=float, default=1.0)
     parser.add_argument("--delay", type=float, default=1.0)
     parser.add_argument("--to", type=int, default=0, metavar="PORT")
+    parser.add_argument("--cert", default="")
+    parser.add_argument("--key", default="")
     return parser.parse_args()
 
 

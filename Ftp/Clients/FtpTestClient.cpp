@@ -1,13 +1,13 @@
 #include "Ftp/Clients/FtpTestClient.h"
 
 #include <array>
-#include <chrono>
 #include <string>
 
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/Milliseconds.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
@@ -56,13 +56,10 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
 {
     m_logger->WriteLog(LogLevelEnum::Info, "Starting FTP test execution.");
     const int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
-    const auto start = std::chrono::steady_clock::now();
-    const auto remainingBudget = [budget, start]()
-    {
-        return budget -
-               std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                   .count();
-    };
+    // The one budget of the run: the connection step and every operation end by it.
+    const QelLibrary::QelDomain::Deadline deadline =
+        QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
+    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
 
     for (size_t index = 0; index < kOperationOrder.size(); ++index)
     {
@@ -75,7 +72,7 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
         std::unique_ptr<IFtpTestCommand> command;
         try
         {
-            m_commandFactory->Create(operation, policy, result, command);
+            m_commandFactory->Create(operation, policy, deadline, result, command);
         }
         catch (const XFtpConnectOperationError& error)
         {
@@ -91,14 +88,13 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
                                                      name);
         }
         // The connection step ran inside the first Create: its time is not available to the operation.
-        const int64_t remaining = remainingBudget();
-        if (remaining <= 0)
+        if (deadline.IsExpired())
         {
             StopForUsedUpBudget(name, budget, &operation, result);
             break;
         }
         m_logger->WriteLog(LogLevelEnum::Info, StringFormat("Executing operation {}.", name));
-        command->Execute(policy, Milliseconds(remaining), result);
+        command->Execute(policy, deadline, result);
         if (result.HasError())
         {
             m_logger->WriteLog(
@@ -107,7 +103,7 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
                              result.GetError(), result.GetErrorDetails()));
             break;
         }
-        if (remainingBudget() <= 0)
+        if (deadline.IsExpired())
         {
             StopForUsedUpBudget(name, budget, NextRequested(policy, index), result);
             break;

@@ -87,7 +87,8 @@ BaseDeleteFtpTestCurlCommand::BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpT
 }
 
 void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
-                                           QelLibrary::QelDomain::Milliseconds timeout, FtpTestResult& result)
+                                           const QelLibrary::QelDomain::Deadline& deadline,
+                                           FtpTestResult& result)
 {
     const auto start = std::chrono::steady_clock::now();
     const std::string command = BuildDeleteCommand(policy.GetProtocol(), policy.GetAbsoluteFilePath());
@@ -112,7 +113,7 @@ void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             SetCurlOptionDirectly(handle, CURLOPT_QUOTE, static_cast<void*>(commands.get()));
             SetCurlOptionDirectly(handle, CURLOPT_NOBODY, 1L);
         },
-        timeout);
+        deadline);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     result.SetDeleteDuration(QelLibrary::QelDomain::Milliseconds(elapsed.count()));

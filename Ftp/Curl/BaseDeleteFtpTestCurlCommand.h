@@ -15,7 +15,7 @@ class BaseDeleteFtpTestCurlCommand : public IFtpTestCommand
 public:
     explicit BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession);
 
-    void Execute(const FtpTestSessionPolicy& policy, QelLibrary::QelDomain::Milliseconds timeout,
+    void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                  FtpTestResult& result) override;
 
 private:

@@ -61,7 +61,7 @@ BaseDownloadFtpTestCurlCommand::BaseDownloadFtpTestCurlCommand(
 }
 
 void BaseDownloadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
-                                             QelLibrary::QelDomain::Milliseconds timeout,
+                                             const QelLibrary::QelDomain::Deadline& deadline,
                                              FtpTestResult& result)
 {
     DownloadProgress progress;
@@ -81,7 +81,7 @@ void BaseDownloadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
                 std::min<uint64_t>(progress.maximumBytes, std::numeric_limits<curl_off_t>::max());
             CurlSetOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
         },
-        timeout);
+        deadline);
     result.SetDownloadDuration(perform.duration);
     result.SetDownloadSizeBytes(progress.receivedBytes);
     if (progress.limitExceeded)

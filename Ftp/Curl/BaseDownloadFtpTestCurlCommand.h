@@ -27,7 +27,7 @@ class BaseDownloadFtpTestCurlCommand : public IFtpTestCommand
 public:
     explicit BaseDownloadFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession);
 
-    void Execute(const FtpTestSessionPolicy& policy, QelLibrary::QelDomain::Milliseconds timeout,
+    void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                  FtpTestResult& result) override;
 
 private:

@@ -21,7 +21,7 @@ BaseGetFileSizeFtpTestCurlCommand::BaseGetFileSizeFtpTestCurlCommand(
 }
 
 void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
-                                                QelLibrary::QelDomain::Milliseconds timeout,
+                                                const QelLibrary::QelDomain::Deadline& deadline,
                                                 FtpTestResult& result)
 {
     const TimedPerform perform = PerformTimed(
@@ -34,7 +34,7 @@ void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& poli
             CurlSetOption(handle, CURLOPT_HEADER, CurlOptionToggle::Disabled);
             CurlSetOption(handle, CURLOPT_HEADERFUNCTION, &NullWriter);
         },
-        timeout);
+        deadline);
     result.SetFileSizeRetrievalDuration(perform.duration);
     if (perform.code != CURLE_OK)
     {

@@ -13,7 +13,7 @@ class BaseGetFileSizeFtpTestCurlCommand : public IFtpTestCommand
 public:
     explicit BaseGetFileSizeFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession);
 
-    void Execute(const FtpTestSessionPolicy& policy, QelLibrary::QelDomain::Milliseconds timeout,
+    void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                  FtpTestResult& result) override;
 
 private:

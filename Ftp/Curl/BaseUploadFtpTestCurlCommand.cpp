@@ -45,7 +45,8 @@ BaseUploadFtpTestCurlCommand::BaseUploadFtpTestCurlCommand(
 }
 
 void BaseUploadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
-                                           QelLibrary::QelDomain::Milliseconds timeout, FtpTestResult& result)
+                                           const QelLibrary::QelDomain::Deadline& deadline,
+                                           FtpTestResult& result)
 {
     const uint64_t size = policy.GetUploadSizeByteCount();
     UploadProgress progress{m_uploadDataGenerator.get(), size, 0};
@@ -61,7 +62,7 @@ void BaseUploadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             CurlSetOption(handle, CURLOPT_RESUME_FROM, 0L);
             CurlSetOption(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
         },
-        timeout);
+        deadline);
     result.SetUploadDuration(perform.duration);
     result.SetUploadSizeBytes(size);
     RecordCurlFailure(FtpTestOperation::Upload, policy.GetProtocol(), perform.code, *m_session, result);

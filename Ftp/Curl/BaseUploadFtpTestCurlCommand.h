@@ -28,7 +28,7 @@ public:
     BaseUploadFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession,
                                  std::shared_ptr<IUploadDataGenerator> uploadDataGenerator);
 
-    void Execute(const FtpTestSessionPolicy& policy, QelLibrary::QelDomain::Milliseconds timeout,
+    void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                  FtpTestResult& result) override;
 
 private:

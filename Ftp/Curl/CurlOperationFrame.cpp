@@ -28,10 +28,10 @@ void SetDirectly(void* handle, CURLoption option, T value)
 }  // namespace
 
 TimedPerform PerformTimed(IFtpTestCurlSession& session, const IFtpTestCurlSession::SettingsApplier& settings,
-                          QelLibrary::QelDomain::Milliseconds timeout)
+                          const QelLibrary::QelDomain::Deadline& deadline)
 {
     const auto start = std::chrono::steady_clock::now();
-    const CURLcode code = session.ResetDefaultAndPerform(settings, timeout);
+    const CURLcode code = session.ResetDefaultAndPerform(settings, deadline);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     return {code, QelLibrary::QelDomain::Milliseconds(elapsed.count())};

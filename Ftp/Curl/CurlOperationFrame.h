@@ -5,6 +5,7 @@
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/FtpTestEnums.h"
 #include "Ftp/FtpTestResult.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/Milliseconds.h"
 
 // The frame every operation command runs in: one timed perform on the shared session, and the classification
@@ -19,7 +20,7 @@ struct TimedPerform
 
 // Performs once with the operation's settings and measures the whole perform with a steady clock.
 TimedPerform PerformTimed(IFtpTestCurlSession& session, const IFtpTestCurlSession::SettingsApplier& settings,
-                          QelLibrary::QelDomain::Milliseconds timeout);
+                          const QelLibrary::QelDomain::Deadline& deadline);
 
 // Records the error key and details of a failed perform; does nothing for CURLE_OK.
 void RecordCurlFailure(FtpTestOperation operation, FtpTestProtocol protocol, CURLcode code,

@@ -35,13 +35,14 @@ FtpTestCurlCommandFactory::FtpTestCurlCommandFactory(
 }
 
 void FtpTestCurlCommandFactory::Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy,
-                                       FtpTestResult& result, std::unique_ptr<IFtpTestCommand>& command)
+                                       const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
+                                       std::unique_ptr<IFtpTestCommand>& command)
 {
     command.reset();
     if (!m_session)
     {
-        m_session =
-            m_sessionCreator(policy, *m_dnsResolutionStrategy, *m_linuxNetworkingWrapper, result, m_logger);
+        m_session = m_sessionCreator(policy, *m_dnsResolutionStrategy, *m_linuxNetworkingWrapper, deadline,
+                                     result, m_logger);
     }
     switch (operation)
     {

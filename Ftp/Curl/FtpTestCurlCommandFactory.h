@@ -20,8 +20,8 @@ class FtpTestCurlCommandFactory : public IFtpTestCommandFactory
 public:
     using SessionCreator = std::function<std::shared_ptr<IFtpTestCurlSession>(
         const FtpTestSessionPolicy&, QelLibrary::Networking::IDnsResolutionStrategy&,
-        const QelLibrary::Networking::ILinuxNetworkingWrapper&, FtpTestResult&,
-        std::shared_ptr<QelLibrary::QelLogger::ILogger>)>;
+        const QelLibrary::Networking::ILinuxNetworkingWrapper&, const QelLibrary::QelDomain::Deadline&,
+        FtpTestResult&, std::shared_ptr<QelLibrary::QelLogger::ILogger>)>;
 
     // An empty `sessionCreator` selects the real libcurl session.
     FtpTestCurlCommandFactory(
@@ -29,7 +29,8 @@ public:
         std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> linuxNetworkingWrapper,
         std::shared_ptr<QelLibrary::QelLogger::ILogger> logger, SessionCreator sessionCreator);
 
-    void Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy, FtpTestResult& result,
+    void Create(FtpTestOperation operation, const FtpTestSessionPolicy& policy,
+                const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result,
                 std::unique_ptr<IFtpTestCommand>& command) override;
 
 private:

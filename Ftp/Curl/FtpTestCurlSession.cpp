@@ -1,6 +1,7 @@
 #include "Ftp/Curl/FtpTestCurlSession.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 
 namespace Ftp::Curl
@@ -22,6 +24,7 @@ namespace
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::XInvalidOperationError;
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::QelLogger::ILogger;
 using QelLibrary::QelLogger::LogLevelEnum;
@@ -90,6 +93,36 @@ bool ContainsAuthorizationHeader(std::string_view line)
     return false;
 }
 
+// libcurl checks its own time-out between reads, so a server that never stops sending keeps a perform going
+// past it; the progress callback runs inside that loop as well.
+int AbortOnceExpired(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const Deadline*>(deadline)->IsExpired() ? 1 : 0;
+}
+
+// Every socket libcurl opens is handed to the cutter, which ends reads that no callback would interrupt.
+int WatchSocket(void*, curl_socket_t socket, curlsocktype)
+{
+    QelLibrary::Networking::DeadlineSocketCutter::Watch(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int ForgetAndCloseSocket(void*, curl_socket_t socket)
+{
+    QelLibrary::Networking::DeadlineSocketCutter::Forget(socket);
+    return ::close(socket);
+}
+
+void WatchDeadline(CURL* handle, const Deadline& deadline)
+{
+    CurlSetOption(handle, CURLOPT_SOCKOPTFUNCTION, &WatchSocket);
+    CurlSetOption(handle, CURLOPT_CLOSESOCKETFUNCTION, &ForgetAndCloseSocket);
+    SetCurlOptionDirectly(handle, CURLOPT_NOPROGRESS, 0L);
+    CurlSetOption(handle, CURLOPT_XFERINFOFUNCTION, &AbortOnceExpired);
+    SetCurlOptionDirectly(handle, CURLOPT_XFERINFODATA,
+                          const_cast<void*>(static_cast<const void*>(&deadline)));
+}
+
 // What the connection step's own resolution chose.
 struct ResolvedTarget
 {
@@ -119,18 +152,17 @@ std::string MaskAuthorizationHeaderLines(std::string_view text)
     return masked;
 }
 
-int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* logger)
+int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* sink)
 {
     const bool isProtocolText =
         type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
-    if (!isProtocolText || logger == nullptr || data == nullptr)
+    if (!isProtocolText || sink == nullptr || data == nullptr)
     {
         return 0;
     }
     try
     {
-        const std::string text = MaskAuthorizationHeaderLines(std::string_view(data, size));
-        static_cast<ILogger*>(logger)->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("curl: {}", text));
+        static_cast<CurlTraceSink*>(sink)->Write(MaskAuthorizationHeaderLines(std::string_view(data, size)));
     }
     catch (...)
     {
@@ -139,9 +171,9 @@ int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, si
     return 0;
 }
 
-IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, ILogger* logger)
+IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, CurlTraceSink* trace)
 {
-    return [debugMode, logger](IFtpTestCurlSession& session)
+    return [debugMode, trace](IFtpTestCurlSession& session)
     {
         void* handle = session.GetRawHandle();
         CurlSetOption(handle, CURLOPT_FRESH_CONNECT, CurlOptionToggle::Disabled);
@@ -153,7 +185,7 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
         if (debugMode)
         {
             CurlSetOption(handle, CURLOPT_DEBUGFUNCTION, &CurlDebugLoggerCallback);
-            CurlSetOption(handle, CURLOPT_DEBUGDATA, logger);
+            CurlSetOption(handle, CURLOPT_DEBUGDATA, trace);
             CurlSetOption(handle, CURLOPT_VERBOSE, CurlOptionToggle::Enabled);
         }
         CurlSetOption(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, CurlOptionToggle::Disabled);
@@ -231,8 +263,9 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
 FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                                       FtpTestResult& result, std::shared_ptr<ILogger> logger)
-    : m_logger(std::move(logger))
+                                       const Deadline& deadline, FtpTestResult& result,
+                                       std::shared_ptr<ILogger> logger)
+    : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     const CURLcode initCode = curl_global_init(CURL_GLOBAL_ALL);
@@ -245,8 +278,8 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     {
         m_handle.reset(curl_easy_init());
         QelLibrary::EnsureNotNull(m_handle, "Failed to create CURL easy handle.");
-        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), m_logger.get());
-        PerformConnect(policy, dns, wrapper, result);
+        m_defaultSettings = BuildDefaultSettingsApplier(policy.IsDebugModeEnabled(), &m_trace);
+        PerformConnect(policy, dns, wrapper, deadline, result);
         if (result.HasError())
         {
             throw XFtpConnectOperationError("error=" + result.GetError() +
@@ -272,15 +305,11 @@ void FtpTestCurlSession::ReleaseLibcurl()
 }
 
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                                    Milliseconds timeout)
+                                                    const Deadline& deadline)
 {
     if (!m_handle)
     {
         throw XInvalidOperationError("CURL session handle is null.");
-    }
-    if (!timeout)
-    {
-        throw XInvalidOperationError("Invalid test timeout provided for curl session.");
     }
     if (!operationSettings)
     {
@@ -298,18 +327,23 @@ CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& opera
     curl_easy_reset(m_handle.get());
     m_defaultSettings(*this);
     m_connectSettings(*this);
-    CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeout));
+    CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, deadline.CurlTimeoutMs());
     operationSettings(*this);
-    return curl_easy_perform(m_handle.get());
+    WatchDeadline(m_handle.get(), deadline);
+    const CURLcode code = curl_easy_perform(m_handle.get());
+    // Stopped for the deadline (by the progress callback or by a cut socket) is a time-out like libcurl's
+    // own, so that it gets the operation's time-out key.
+    const bool stoppedForDeadline =
+        code == CURLE_ABORTED_BY_CALLBACK || QelLibrary::Networking::DeadlineSocketCutter::HasCut();
+    return code != CURLE_OK && stoppedForDeadline && deadline.IsExpired() ? CURLE_OPERATION_TIMEDOUT : code;
 }
 
 void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
                                         QelLibrary::Networking::IDnsResolutionStrategy& dns,
                                         const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                                        FtpTestResult& result)
+                                        const Deadline& deadline, FtpTestResult& result)
 {
     const bool proxyFlow = IsProxyFlow(policy);
-    int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
     const std::string& host = policy.GetHostname();
     const std::string port = std::to_string(policy.GetPortNumber());
     const AddressFamilyEnum hostType = wrapper.GetAddressType(host);
@@ -323,7 +357,7 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
         {
             const AddressFamilyEnum family =
                 policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
-            QelLibrary::Networking::AddressInfoList addresses = dns.Resolve(host, port, family);
+            QelLibrary::Networking::AddressInfoList addresses = dns.Resolve(host, port, family, deadline);
             const addrinfo* node = addresses.GetCurrentNode();
             if (node == nullptr)
             {
@@ -343,13 +377,16 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
             result.SetError(CommonTestErrors::DnsResolutionError);
             result.AppendErrorDetails(error.what());
         }
+        catch (const QelLibrary::XTestTimeout&)
+        {
+            // A lookup cut by the deadline is reported like one that came back too late.
+        }
         result.SetDnsDuration(Milliseconds(ElapsedMilliseconds(start)));
-        if (!resolved)
+        if (result.HasError())
         {
             return;
         }
-        budget -= result.GetDnsDuration().GetValue();
-        if (budget < 1)
+        if (!resolved || deadline.IsExpired())
         {
             result.SetError(CommonTestErrors::TooMuchTimeError);
             result.AppendErrorDetails("DNS resolution exceeded total test timeout.");
@@ -379,7 +416,7 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
             SetCurlOptionDirectly(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
         },
-        Milliseconds(budget));
+        deadline);
     RecordConnectTimings(policy, proxyFlow, code, result);
     if (code != CURLE_OK)
     {
@@ -452,9 +489,9 @@ void FtpTestCurlSession::RecordConnectTimings(const FtpTestSessionPolicy& policy
 
 std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
     const FtpTestSessionPolicy& policy, QelLibrary::Networking::IDnsResolutionStrategy& dns,
-    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, FtpTestResult& result,
-    std::shared_ptr<ILogger> logger)
+    const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper, const Deadline& deadline,
+    FtpTestResult& result, std::shared_ptr<ILogger> logger)
 {
-    return std::make_shared<FtpTestCurlSession>(policy, dns, wrapper, result, std::move(logger));
+    return std::make_shared<FtpTestCurlSession>(policy, dns, wrapper, deadline, result, std::move(logger));
 }
 }  // namespace Ftp::Curl

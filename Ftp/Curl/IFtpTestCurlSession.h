@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 
 namespace Ftp::Curl
 {
@@ -18,9 +18,9 @@ public:
     virtual ~IFtpTestCurlSession() = default;
 
     // Restores the session's standing settings, applies `operationSettings` on top and performs once,
-    // bounded by `timeout`.
+    // bounded by `deadline`.
     virtual CURLcode ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                            QelLibrary::QelDomain::Milliseconds timeout) = 0;
+                                            const QelLibrary::QelDomain::Deadline& deadline) = 0;
     virtual void* GetRawHandle() const = 0;
 };
 }  // namespace Ftp::Curl

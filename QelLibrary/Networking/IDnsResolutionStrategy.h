@@ -5,6 +5,7 @@
 #include "QelLibrary/Networking/AddressFamilyEnum.h"
 #include "QelLibrary/Networking/AddressInfoList.h"
 #include "QelLibrary/Networking/SocketType.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 
 namespace QelLibrary::Networking
 {
@@ -15,9 +16,10 @@ public:
 
     // Stream sockets.
     virtual AddressInfoList Resolve(const std::string& hostname, const std::string& service,
-                                    AddressFamilyEnum family) = 0;
+                                    AddressFamilyEnum family, const QelDomain::Deadline& deadline) = 0;
     // The returned list is positioned on the chosen address.
     virtual AddressInfoList Resolve(const std::string& hostname, const std::string& service,
-                                    AddressFamilyEnum family, SocketType type) = 0;
+                                    AddressFamilyEnum family, SocketType type,
+                                    const QelDomain::Deadline& deadline) = 0;
 };
 }  // namespace QelLibrary::Networking

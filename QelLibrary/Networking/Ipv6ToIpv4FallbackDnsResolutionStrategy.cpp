@@ -31,14 +31,16 @@ Ipv6ToIpv4FallbackDnsResolutionStrategy::Ipv6ToIpv4FallbackDnsResolutionStrategy
 
 AddressInfoList Ipv6ToIpv4FallbackDnsResolutionStrategy::Resolve(const std::string& hostname,
                                                                  const std::string& service,
-                                                                 AddressFamilyEnum family)
+                                                                 AddressFamilyEnum family,
+                                                                 const QelDomain::Deadline& deadline)
 {
-    return Resolve(hostname, service, family, SocketType::Stream);
+    return Resolve(hostname, service, family, SocketType::Stream, deadline);
 }
 
 AddressInfoList Ipv6ToIpv4FallbackDnsResolutionStrategy::Resolve(const std::string& hostname,
                                                                  const std::string& service,
-                                                                 AddressFamilyEnum family, SocketType type)
+                                                                 AddressFamilyEnum family, SocketType type,
+                                                                 const QelDomain::Deadline& deadline)
 {
     if (hostname.empty())
     {
@@ -49,10 +51,10 @@ AddressInfoList Ipv6ToIpv4FallbackDnsResolutionStrategy::Resolve(const std::stri
     {
         // A literal needs no name service and keeps its own family whatever was requested.
         const int flags = AI_NUMERICHOST | (service.empty() ? 0 : AI_NUMERICSERV);
-        return m_wrapper->GetAddressInfo(hostname, service, literalFamily, type, flags);
+        return m_wrapper->GetAddressInfo(hostname, service, literalFamily, type, flags, deadline);
     }
     AddressInfoList list = m_wrapper->GetAddressInfo(hostname, service, AddressFamilyEnum::Unspecified, type,
-                                                     AI_CANONNAME | AI_ADDRCONFIG);
+                                                     AI_CANONNAME | AI_ADDRCONFIG, deadline);
     if (family != AddressFamilyEnum::Unspecified)
     {
         PositionOnFirstOf(list, family);

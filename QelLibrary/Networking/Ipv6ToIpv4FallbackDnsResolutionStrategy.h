@@ -14,10 +14,10 @@ class Ipv6ToIpv4FallbackDnsResolutionStrategy : public IDnsResolutionStrategy
 public:
     explicit Ipv6ToIpv4FallbackDnsResolutionStrategy(std::shared_ptr<ILinuxNetworkingWrapper> wrapper);
 
-    AddressInfoList Resolve(const std::string& hostname, const std::string& service,
-                            AddressFamilyEnum family) override;
     AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family,
-                            SocketType type) override;
+                            const QelDomain::Deadline& deadline) override;
+    AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family,
+                            SocketType type, const QelDomain::Deadline& deadline) override;
 
 private:
     std::shared_ptr<ILinuxNetworkingWrapper> m_wrapper;

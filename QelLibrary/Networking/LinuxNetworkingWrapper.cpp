@@ -4,9 +4,13 @@
 #include <netinet/in.h>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
 
 #include "QelLibrary/Networking/XNameResolutionError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelDomain/XTestTimeout.h"
 
 namespace QelLibrary::Networking
 {
@@ -44,23 +48,97 @@ void* AddressFieldOf(sockaddr_storage& storage, AddressFamilyEnum family)
     throw XBrokenInvariantsError("Cannot convert string to address, unsupported address family : " +
                                  std::to_string(static_cast<int>(family)));
 }
+// One asynchronous lookup: the request refers to the strings and hints, so they live together.
+struct PendingLookup
+{
+    PendingLookup(std::string hostText, std::string serviceText, const addrinfo& hintsValue)
+        : host(std::move(hostText)), service(std::move(serviceText)), hints(hintsValue)
+    {
+        request.ar_name = host.c_str();
+        request.ar_service = service.c_str();
+        request.ar_request = &hints;
+    }
+    PendingLookup(const PendingLookup&) = delete;
+    PendingLookup& operator=(const PendingLookup&) = delete;
+
+    std::string host;
+    std::string service;
+    addrinfo hints;
+    gaicb request{};
+};
+
+// The C library's lookup thread still writes into an abandoned request when it finishes, so the request is
+// kept for the rest of the process (one test, then exit) instead of being freed under it.
+void Abandon(std::unique_ptr<PendingLookup> lookup)
+{
+    static std::vector<std::unique_ptr<PendingLookup>> abandoned;
+    if (::gai_cancel(&lookup->request) == EAI_CANCELED)
+    {
+        return;
+    }
+    abandoned.push_back(std::move(lookup));
+}
+
+timespec TimespecOf(int64_t milliseconds)
+{
+    return timespec{static_cast<time_t>(milliseconds / 1000),
+                    static_cast<long>(milliseconds % 1000) * 1000000L};
+}
+
+// The lookup's status, or EAI_INPROGRESS once the deadline has passed without an answer.
+int AwaitLookup(gaicb& request, const QelDomain::Deadline& deadline)
+{
+    const gaicb* waiting[] = {&request};
+    while (true)
+    {
+        const int status = ::gai_error(&request);
+        if (status != EAI_INPROGRESS || deadline.IsExpired())
+        {
+            return status;
+        }
+        const timespec timeout = TimespecOf(deadline.RemainingMs());
+        // Ends early on completion or a signal; either way the loop looks again.
+        ::gai_suspend(waiting, 1, &timeout);
+    }
+}
 }  // namespace
 
 AddressInfoList LinuxNetworkingWrapper::GetAddressInfo(const std::string& host, const std::string& service,
-                                                       AddressFamilyEnum family, SocketType type,
-                                                       int flags) const
+                                                       AddressFamilyEnum family, SocketType type, int flags,
+                                                       const QelDomain::Deadline& deadline) const
 {
     addrinfo hints{};
     hints.ai_flags = flags;
     hints.ai_family = static_cast<int>(family);
     hints.ai_socktype = static_cast<int>(type);
     addrinfo* chain = nullptr;
-    const int result = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &chain);
+    int status = 0;
+    if ((flags & AI_NUMERICHOST) != 0)
+    {
+        // A literal asks no name service: there is nothing to wait for.
+        status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &chain);
+    }
+    else
+    {
+        auto lookup = std::make_unique<PendingLookup>(host, service, hints);
+        gaicb* requests[] = {&lookup->request};
+        status = ::getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr);
+        if (status == 0)
+        {
+            status = AwaitLookup(lookup->request, deadline);
+        }
+        if (status == EAI_INPROGRESS)
+        {
+            Abandon(std::move(lookup));
+            throw XTestTimeout("Name resolution of " + host + " did not finish within the test timeout.");
+        }
+        chain = lookup->request.ar_result;
+    }
     AddressInfoChain owned(chain);
-    if (result != 0 || !owned)
+    if (status != 0 || !owned)
     {
         throw XNameResolutionError("Failed to resolve hostname: " + host +
-                                   ". getaddrinfo() returned: " + ::gai_strerror(result));
+                                   ". getaddrinfo() returned: " + ::gai_strerror(status));
     }
     return AddressInfoList(std::move(owned));
 }

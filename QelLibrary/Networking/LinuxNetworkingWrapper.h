@@ -8,7 +8,8 @@ class LinuxNetworkingWrapper : public ILinuxNetworkingWrapper
 {
 public:
     AddressInfoList GetAddressInfo(const std::string& host, const std::string& service,
-                                   AddressFamilyEnum family, SocketType type, int flags) const override;
+                                   AddressFamilyEnum family, SocketType type, int flags,
+                                   const QelDomain::Deadline& deadline) const override;
     std::string AddressAsString(const addrinfo* node) const override;
     void IpStringToAddress(const std::string& ip, AddressFamilyEnum family,
                            sockaddr_storage& out) const override;

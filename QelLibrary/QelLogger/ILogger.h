@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -17,6 +18,14 @@ public:
     virtual void WriteLog(LogLevelEnum level, std::string_view message) = 0;
     // For text that may carry secrets: trims it and replaces every line holding a sanitization hint.
     virtual void WriteSanitizedLog(LogLevelEnum level, std::string_view message) = 0;
+    // For library traces, whose lines a server can make as long as it likes: as WriteSanitizedLog, and every
+    // line longer than `maxLineBytes` is then cut with a marker (the masking sees the whole line first, so a
+    // secret across the cut is still found). Loggers that do not cut may keep this default.
+    virtual void WriteSanitizedTrace(LogLevelEnum level, std::string_view message,
+                                     std::size_t /*maxLineBytes*/)
+    {
+        WriteSanitizedLog(level, message);
+    }
     // Replaces the hints; matching ignores letter case; empty hints are ignored.
     virtual void SetSanitizationHints(const std::unordered_set<std::string>& hints) = 0;
     virtual void SetLogLevelCutoff(LogLevelEnum level) = 0;

@@ -63,6 +63,21 @@ void Logger::WriteSanitizedLog(LogLevelEnum level, std::string_view message)
     WriteLog(level, MaskLinesWithHints(trimmed));
 }
 
+void Logger::WriteSanitizedTrace(LogLevelEnum level, std::string_view message, std::size_t maxLineBytes)
+{
+    if (level < m_levelCutoff)
+    {
+        return;
+    }
+    const std::string trimmed = StringUtilities::TrimCopy(message);
+    if (trimmed.empty())
+    {
+        return;
+    }
+    const std::string masked = m_sanitizationHints.empty() ? trimmed : MaskLinesWithHints(trimmed);
+    WriteLog(level, CutLongLines(masked, maxLineBytes));
+}
+
 // Blank lines are dropped and a masked line is replaced whole, so nothing of a secret's line survives.
 std::string Logger::MaskLinesWithHints(std::string_view trimmedMessage) const
 {
@@ -84,6 +99,28 @@ std::string Logger::MaskLinesWithHints(std::string_view trimmedMessage) const
         start = lineFeed + 1;
     }
     return sanitized;
+}
+
+std::string Logger::CutLongLines(std::string_view text, std::size_t maxLineBytes)
+{
+    std::string cut;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t lineFeed = std::min(text.find('\n', start), text.size());
+        const std::size_t length = lineFeed - start;
+        cut.append(text.substr(start, std::min(length, maxLineBytes)));
+        if (length > maxLineBytes)
+        {
+            cut.append(" [... ").append(std::to_string(length - maxLineBytes)).append(" more bytes cut]");
+        }
+        if (lineFeed < text.size())
+        {
+            cut.push_back('\n');
+        }
+        start = lineFeed + 1;
+    }
+    return cut;
 }
 
 void Logger::SetSanitizationHints(const std::unordered_set<std::string>& hints)

@@ -17,6 +17,7 @@ public:
 
     void WriteLog(LogLevelEnum level, std::string_view message) override;
     void WriteSanitizedLog(LogLevelEnum level, std::string_view message) override;
+    void WriteSanitizedTrace(LogLevelEnum level, std::string_view message, std::size_t maxLineBytes) override;
     void SetSanitizationHints(const std::unordered_set<std::string>& hints) override;
     void SetLogLevelCutoff(LogLevelEnum level) override;
     LogLevelEnum GetLogLevelCutoff() const override;
@@ -26,6 +27,7 @@ public:
 private:
     std::string LogLevelEnumToString(LogLevelEnum level) const;
     std::string MaskLinesWithHints(std::string_view trimmedMessage) const;
+    static std::string CutLongLines(std::string_view text, std::size_t maxLineBytes);
 
     std::shared_ptr<IoHandler::IStreamOutputHandler> m_outputHandler;
     std::shared_ptr<const ITimestampProvider> m_timestampProvider;

@@ -58,20 +58,21 @@ public:
     {
     }
 
-    AddressInfoList Resolve(const std::string& hostname, const std::string& service,
-                            AddressFamilyEnum family) override
+    AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        return Resolve(hostname, service, family, QelLibrary::Networking::SocketType::Stream);
+        return Resolve(hostname, service, family, QelLibrary::Networking::SocketType::Stream, deadline);
     }
     AddressInfoList Resolve(const std::string& hostname, const std::string& service, AddressFamilyEnum family,
-                            QelLibrary::Networking::SocketType type) override
+                            QelLibrary::Networking::SocketType type,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
         std::this_thread::sleep_for(delay);
         if (!failure.empty())
         {
             throw QelLibrary::Networking::XNameResolutionError(failure);
         }
-        return m_real.Resolve(hostname, service, family, type);
+        return m_real.Resolve(hostname, service, family, type, deadline);
     }
 
     std::chrono::milliseconds delay{0};

@@ -7,7 +7,7 @@ namespace TestSupport
 {
 QelLibrary::Networking::AddressInfoList ScriptedNetworkingWrapper::GetAddressInfo(
     const std::string& host, const std::string& service, QelLibrary::Networking::AddressFamilyEnum family,
-    QelLibrary::Networking::SocketType type, int flags) const
+    QelLibrary::Networking::SocketType type, int flags, const QelLibrary::QelDomain::Deadline&) const
 {
     m_requests.push_back({host, service, family, type, flags});
     if (m_answer.empty())

@@ -23,11 +23,10 @@ public:
 
     explicit ScriptedNetworkingWrapper(std::vector<std::string> answer) : m_answer(std::move(answer)) {}
 
-    QelLibrary::Networking::AddressInfoList GetAddressInfo(const std::string& host,
-                                                           const std::string& service,
-                                                           QelLibrary::Networking::AddressFamilyEnum family,
-                                                           QelLibrary::Networking::SocketType type,
-                                                           int flags) const override;
+    QelLibrary::Networking::AddressInfoList GetAddressInfo(
+        const std::string& host, const std::string& service, QelLibrary::Networking::AddressFamilyEnum family,
+        QelLibrary::Networking::SocketType type, int flags,
+        const QelLibrary::QelDomain::Deadline& deadline) const override;
     std::string AddressAsString(const addrinfo* node) const override { return m_real.AddressAsString(node); }
     void IpStringToAddress(const std::string& ip, QelLibrary::Networking::AddressFamilyEnum family,
                            sockaddr_storage& out) const override

@@ -45,7 +45,8 @@ public:
         std::chrono::milliseconds busy{0};  // time the operation takes
     };
 
-    void Create(FtpTestOperation operation, const FtpTestSessionPolicy&, FtpTestResult& result,
+    void Create(FtpTestOperation operation, const FtpTestSessionPolicy&,
+                const QelLibrary::QelDomain::Deadline&, FtpTestResult& result,
                 std::unique_ptr<Ftp::IFtpTestCommand>& command) override
     {
         if (created.empty())
@@ -82,9 +83,10 @@ private:
             : m_owner(owner), m_operation(operation)
         {
         }
-        void Execute(const FtpTestSessionPolicy&, Milliseconds timeout, FtpTestResult& result) override
+        void Execute(const FtpTestSessionPolicy&, const QelLibrary::QelDomain::Deadline& deadline,
+                     FtpTestResult& result) override
         {
-            m_owner.executed.push_back({m_operation, timeout.GetValue()});
+            m_owner.executed.push_back({m_operation, deadline.RemainingMs()});
             const Script& script = m_owner.scripts[m_operation];
             std::this_thread::sleep_for(script.busy);
             if (!script.error.empty())
@@ -195,7 +197,8 @@ TEST(FtpTestClientTest, UsedUpBudgetWithARequestedOperationLeftIsAFailure)
     f.client.ExecuteTest(MakePolicy({FtpTestOperation::Upload, FtpTestOperation::Delete}, 1), f.result);
 
     ASSERT_EQ(f.factory->executed.size(), 1u);
-    EXPECT_EQ(f.factory->executed[0].timeoutMs, 1000);
+    EXPECT_LE(f.factory->executed[0].timeoutMs, 1000);
+    EXPECT_GT(f.factory->executed[0].timeoutMs, 900);
     EXPECT_EQ(f.result.GetError(), QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
     EXPECT_EQ(f.result.GetErrorDetails(),
               "Operation Delete was not run: the total test timeout of 1000 ms was used up.");

@@ -18,9 +18,9 @@ public:
     ~FakeCurlSession() override { curl_easy_cleanup(m_handle); }
 
     CURLcode ResetDefaultAndPerform(const SettingsApplier& operationSettings,
-                                    QelLibrary::QelDomain::Milliseconds timeout) override
+                                    const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        timeouts.push_back(timeout.GetValue());
+        timeouts.push_back(deadline.RemainingMs());
         curl_easy_reset(m_handle);
         operationSettings(*this);
         return performCode;

@@ -31,20 +31,21 @@ struct Fixture
     std::shared_ptr<TestSupport::RecordingLogger> logger = std::make_shared<TestSupport::RecordingLogger>();
     int sessionsCreated = 0;
     bool failConnect = false;
-    FtpTestCurlCommandFactory factory{std::make_unique<Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper),
-                                      wrapper, logger,
-                                      [this](const FtpTestSessionPolicy&, auto&, auto&, FtpTestResult&, auto)
-                                      {
-                                          ++sessionsCreated;
-                                          if (failConnect)
-                                          {
-                                              throw Ftp::XFtpConnectOperationError("error=x, details=y");
-                                          }
-                                          return std::make_shared<FtpTests::FakeCurlSession>();
-                                      }};
+    FtpTestCurlCommandFactory factory{
+        std::make_unique<Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper), wrapper, logger,
+        [this](const FtpTestSessionPolicy&, auto&, auto&, auto&, FtpTestResult&, auto)
+        {
+            ++sessionsCreated;
+            if (failConnect)
+            {
+                throw Ftp::XFtpConnectOperationError("error=x, details=y");
+            }
+            return std::make_shared<FtpTests::FakeCurlSession>();
+        }};
     FtpTestSessionPolicy policy{QelLibrary::Networking::UrlComponents("kq-ftp", "127.0.0.1", "21", "/f.bin"),
                                 true};
     FtpTestResult result;
+    QelLibrary::QelDomain::Deadline deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(30);
 };
 
 template <typename Command>
@@ -58,22 +59,22 @@ TEST(FtpTestCurlCommandFactoryTest, ConnectsOnceAndHandsOutTheCommandOfEachOpera
 {
     Fixture f;
     std::unique_ptr<Ftp::IFtpTestCommand> command;
-    f.factory.Create(FtpTestOperation::Connect, f.policy, f.result, command);
+    f.factory.Create(FtpTestOperation::Connect, f.policy, f.deadline, f.result, command);
     EXPECT_EQ(command, nullptr);
     EXPECT_EQ(f.sessionsCreated, 1);
 
-    f.factory.Create(FtpTestOperation::Upload, f.policy, f.result, command);
+    f.factory.Create(FtpTestOperation::Upload, f.policy, f.deadline, f.result, command);
     EXPECT_TRUE(Holds<Ftp::Curl::BaseUploadFtpTestCurlCommand>(command));
-    f.factory.Create(FtpTestOperation::FileSize, f.policy, f.result, command);
+    f.factory.Create(FtpTestOperation::FileSize, f.policy, f.deadline, f.result, command);
     EXPECT_TRUE(Holds<Ftp::Curl::BaseGetFileSizeFtpTestCurlCommand>(command));
-    f.factory.Create(FtpTestOperation::Download, f.policy, f.result, command);
+    f.factory.Create(FtpTestOperation::Download, f.policy, f.deadline, f.result, command);
     EXPECT_TRUE(Holds<Ftp::Curl::BaseDownloadFtpTestCurlCommand>(command));
-    f.factory.Create(FtpTestOperation::Delete, f.policy, f.result, command);
+    f.factory.Create(FtpTestOperation::Delete, f.policy, f.deadline, f.result, command);
     EXPECT_TRUE(Holds<Ftp::Curl::BaseDeleteFtpTestCurlCommand>(command));
     EXPECT_EQ(f.sessionsCreated, 1) << "every command shares the one connection";
 
     EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { f.factory.Create(static_cast<FtpTestOperation>(17), f.policy, f.result, command); },
+        [&] { f.factory.Create(static_cast<FtpTestOperation>(17), f.policy, f.deadline, f.result, command); },
         "Unsupported FTP test operation type."));
     EXPECT_EQ(command, nullptr) << "the previous command is released first";
 }
@@ -83,9 +84,9 @@ TEST(FtpTestCurlCommandFactoryTest, FailedConnectionLeavesNoSessionBehind)
     Fixture f;
     f.failConnect = true;
     std::unique_ptr<Ftp::IFtpTestCommand> command;
-    EXPECT_THROW(f.factory.Create(FtpTestOperation::Upload, f.policy, f.result, command),
+    EXPECT_THROW(f.factory.Create(FtpTestOperation::Upload, f.policy, f.deadline, f.result, command),
                  Ftp::XFtpConnectOperationError);
-    EXPECT_THROW(f.factory.Create(FtpTestOperation::Upload, f.policy, f.result, command),
+    EXPECT_THROW(f.factory.Create(FtpTestOperation::Upload, f.policy, f.deadline, f.result, command),
                  Ftp::XFtpConnectOperationError);
     EXPECT_EQ(f.sessionsCreated, 2);
 }

@@ -26,6 +26,7 @@ using Ftp::FtpTestProtocol;
 using Ftp::FtpTestResult;
 using Ftp::FtpTestSessionPolicy;
 using FtpTests::FakeCurlSession;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelDomain::Milliseconds;
 
 namespace
@@ -172,15 +173,17 @@ TEST(FtpTestCurlCommandsTest, EachCommandRecordsItsDurationAndMapsItsFailure)
         auto session = std::make_shared<FakeCurlSession>();
         session->performCode = c.code;
         FtpTestResult result;
-        c.make(session)->Execute(policy, Milliseconds(1234), result);
-        EXPECT_EQ(session->timeouts, std::vector<int64_t>{1234}) << c.name;
+        c.make(session)->Execute(policy, Deadline::After(std::chrono::milliseconds(1234)), result);
+        ASSERT_EQ(session->timeouts.size(), 1u) << c.name;
+        EXPECT_LE(session->timeouts[0], 1234) << c.name;
+        EXPECT_GT(session->timeouts[0], 1000) << c.name;
         EXPECT_EQ(result.GetError(), c.key) << c.name;
         EXPECT_EQ(result.GetErrorDetails(), curl_easy_strerror(c.code)) << c.name;
         EXPECT_TRUE(c.measured(result)) << c.name;
 
         session->performCode = CURLE_OK;
         FtpTestResult success;
-        c.make(session)->Execute(policy, Milliseconds(1234), success);
+        c.make(session)->Execute(policy, Deadline::After(std::chrono::milliseconds(1234)), success);
         EXPECT_TRUE(c.measured(success)) << c.name;
         if (c.name != "size")  // a handle that never transferred knows no size, see below
         {
@@ -194,12 +197,14 @@ TEST(FtpTestCurlCommandsTest, UnknownFileSizeIsAnErrorExceptForAnEmptySftpFile)
     auto session =
         std::make_shared<FakeCurlSession>();  // reports the size -1, as libcurl does when it learnt none
     FtpTestResult ftp;
-    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"), Milliseconds(1000), ftp);
+    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"),
+                                                       Deadline::After(std::chrono::milliseconds(1000)), ftp);
     EXPECT_EQ(ftp.GetError(), FtpTestErrorKeys::FileSizeFailureError);
     EXPECT_EQ(ftp.GetErrorDetails(), "Received negative file size from curl.");
 
     FtpTestResult sftp;
-    BaseGetFileSizeFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"), Milliseconds(1000), sftp);
+    BaseGetFileSizeFtpTestCurlCommand(session).Execute(
+        MakePolicy("kq-sftp"), Deadline::After(std::chrono::milliseconds(1000)), sftp);
     EXPECT_FALSE(sftp.HasError());
     EXPECT_EQ(sftp.GetFileSizeBytes(), 0u);
 }
@@ -208,8 +213,8 @@ TEST(FtpTestCurlCommandsTest, DeleteOfAPathWithControlCharactersSendsNothing)
 {
     auto session = std::make_shared<FakeCurlSession>();
     FtpTestResult result;
-    BaseDeleteFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"), Milliseconds(1000),
-                                                  result);
+    BaseDeleteFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"),
+                                                  Deadline::After(std::chrono::milliseconds(1000)), result);
     EXPECT_TRUE(session->timeouts.empty());
     EXPECT_EQ(result.GetError(), FtpTestErrorKeys::DeleteFailureError);
     EXPECT_TRUE(bool(result.GetDeleteDuration()));
@@ -221,11 +226,13 @@ TEST(FtpTestCurlCommandsTest, EmptySftpDownloadThatLibcurlRetriesInVainIsComplet
     auto session = std::make_shared<FakeCurlSession>();
     session->performCode = CURLE_TOO_MANY_REDIRECTS;
     FtpTestResult sftp;
-    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"), Milliseconds(1000), sftp);
+    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-sftp"),
+                                                    Deadline::After(std::chrono::milliseconds(1000)), sftp);
     EXPECT_FALSE(sftp.HasError()) << sftp.GetError();
     EXPECT_EQ(sftp.GetDownloadSizeBytes(), 0u);
 
     FtpTestResult ftp;
-    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"), Milliseconds(1000), ftp);
+    BaseDownloadFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp"),
+                                                    Deadline::After(std::chrono::milliseconds(1000)), ftp);
     EXPECT_EQ(ftp.GetError(), FtpTestErrorKeys::DownloadFailureError);
 }

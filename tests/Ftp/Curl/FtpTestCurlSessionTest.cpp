@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlSession.h"
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
@@ -13,7 +14,10 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/Seconds.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "QelLibrary/QelLogger/Logger.h"
+#include "QelLibrary/QelLogger/UtcTimestampProvider.h"
 #include "TestSupport/RecordingLogger.h"
+#include "TestSupport/RecordingOutputHandler.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
 using Ftp::FtpTestResult;
@@ -30,13 +34,14 @@ namespace
 class ScriptedDns : public QelLibrary::Networking::IDnsResolutionStrategy
 {
 public:
-    AddressInfoList Resolve(const std::string& host, const std::string& service,
-                            AddressFamilyEnum family) override
+    AddressInfoList Resolve(const std::string& host, const std::string& service, AddressFamilyEnum family,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        return Resolve(host, service, family, QelLibrary::Networking::SocketType::Stream);
+        return Resolve(host, service, family, QelLibrary::Networking::SocketType::Stream, deadline);
     }
     AddressInfoList Resolve(const std::string&, const std::string& service, AddressFamilyEnum,
-                            QelLibrary::Networking::SocketType type) override
+                            QelLibrary::Networking::SocketType type,
+                            const QelLibrary::QelDomain::Deadline& deadline) override
     {
         std::this_thread::sleep_for(delay);
         if (!failure.empty())
@@ -45,7 +50,7 @@ public:
         }
         return LinuxNetworkingWrapper().GetAddressInfo(answer, service,
                                                        LinuxNetworkingWrapper().GetAddressType(answer), type,
-                                                       AI_NUMERICHOST | AI_NUMERICSERV);
+                                                       AI_NUMERICHOST | AI_NUMERICSERV, deadline);
     }
 
     std::string answer = "127.0.0.1";
@@ -74,7 +79,9 @@ struct Fixture
     {
         try
         {
-            FtpTestCurlSession session(policy, dns, wrapper, result, logger);
+            const auto deadline =
+                QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
+            FtpTestCurlSession session(policy, dns, wrapper, deadline, result, logger);
         }
         catch (const Ftp::XFtpConnectOperationError& error)
         {
@@ -154,15 +161,16 @@ TEST(CurlDebugTraceTest, AuthorizationHeadersAreMaskedWhateverTheirCase)
 TEST(CurlDebugTraceTest, ProtocolTextGoesToTheMaskingWriteAndPayloadIsIgnored)
 {
     TestSupport::RecordingLogger logger;
+    Ftp::Curl::CurlTraceSink sink(&logger);
     char header[] = "Proxy-Authorization: Basic cXVzZXI6cXBhc3M=\r\n";
     char text[] = "Connected to 127.0.0.1\n";
     char payload[] = "binary";
     EXPECT_EQ(
-        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_HEADER_OUT, header, sizeof(header) - 1, &logger),
+        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_HEADER_OUT, header, sizeof(header) - 1, &sink),
         0);
-    EXPECT_EQ(Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_TEXT, text, sizeof(text) - 1, &logger), 0);
+    EXPECT_EQ(Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_TEXT, text, sizeof(text) - 1, &sink), 0);
     EXPECT_EQ(
-        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_DATA_IN, payload, sizeof(payload) - 1, &logger),
+        Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_DATA_IN, payload, sizeof(payload) - 1, &sink),
         0);
     EXPECT_EQ(Ftp::Curl::CurlDebugLoggerCallback(nullptr, CURLINFO_TEXT, text, sizeof(text) - 1, nullptr), 0);
     ASSERT_EQ(logger.entries.size(), 2u);
@@ -170,4 +178,40 @@ TEST(CurlDebugTraceTest, ProtocolTextGoesToTheMaskingWriteAndPayloadIsIgnored)
     EXPECT_EQ(logger.entries[0].level, QelLibrary::QelLogger::LogLevelEnum::Debug);
     EXPECT_EQ(logger.entries[0].message, "curl: >>MASKED<<\n");
     EXPECT_EQ(logger.entries[1].message, "curl: Connected to 127.0.0.1\n");
+}
+
+// A flooding server must not flood the log: lines are cut once the masking has seen them whole, and the
+// trace of one run is bounded.
+TEST(CurlDebugTraceTest, LongLinesAreCutAfterMaskingAndTheTraceOfARunIsBounded)
+{
+    auto output = std::make_shared<TestSupport::RecordingOutputHandler>();
+    QelLibrary::QelLogger::Logger logger(output,
+                                         std::make_shared<QelLibrary::QelLogger::UtcTimestampProvider>());
+    logger.SetLogLevelCutoff(QelLibrary::QelLogger::LogLevelEnum::Debug);
+    logger.SetSanitizationHints({"Zx9Secret"});
+    Ftp::Curl::CurlTraceSink sink(&logger);
+
+    sink.Write(std::string(1020, 'g') + "Zx9Secret" + std::string(3000, 'g') + "\n");  // across the cut
+    sink.Write(std::string(5000, 'x') + "\n");
+    ASSERT_EQ(output->writes.size(), 2u);
+    EXPECT_NE(output->writes[0].find(">>MASKED<<"), std::string::npos);
+    EXPECT_EQ(output->writes[0].find("Zx9"), std::string::npos);
+    EXPECT_NE(output->writes[1].find("xxx [... 3982 more bytes cut]\n"), std::string::npos)
+        << output->writes[1];
+
+    const std::string flood(64 * 1024, 'f');
+    for (int chunk = 0; chunk < 40; ++chunk)
+    {
+        sink.Write(flood);
+    }
+    size_t omitted = 0;
+    for (const std::string& line : output->writes)
+    {
+        EXPECT_LT(line.size(), 1200u);
+        omitted += line.find("the rest of it is omitted") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(omitted, 1u);
+    EXPECT_NE(output->writes.back().find(
+                  "curl: the trace of this run passed 1048576 bytes; the rest of it is omitted."),
+              std::string::npos);
 }

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -100,7 +102,23 @@ TEST_F(StdinInputHandlerTest, EndOfInputEndsALineWithoutLineFeed)
     EXPECT_EQ(m_handler.ReadInput(1000), "{\"b\":2}");
 }
 
-TEST_F(StdinInputHandlerTest, OnlyTheWaitForFirstDataIsBounded)
+// The limit holds for the whole line: a writer that starts a line and stalls cannot hold the run.
+TEST_F(StdinInputHandlerTest, TheWholeLineMustArriveWithinTheLimit)
+{
+    PlacePipeOnStdin();
+    Write("{\"Settings\":{\"password\":\"Zx9Secret");
+    try
+    {
+        m_handler.ReadInput(200);
+        FAIL() << "a stalled line was accepted";
+    }
+    catch (const XInputOutputError& error)
+    {
+        EXPECT_STREQ(error.what(), "Timed out while waiting for input from stdin.");
+    }
+}
+
+TEST_F(StdinInputHandlerTest, ALineFinishedLaterWithinTheLimitIsRead)
 {
     PlacePipeOnStdin();
     Write("ab");
@@ -108,11 +126,82 @@ TEST_F(StdinInputHandlerTest, OnlyTheWaitForFirstDataIsBounded)
         [this]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Write("c\n");
+            Write("c\nrest");
         });
-    const std::string line = m_handler.ReadInput(1);
+    const std::string line = m_handler.ReadInput(5000);
     lateWriter.join();
     EXPECT_EQ(line, "abc");
+    CloseWriter();
+    EXPECT_EQ(m_handler.ReadInput(1000), "rest");
+}
+
+// A caller may hand over a non-blocking descriptor; "would block" between two writes is no error, and no
+// message ever quotes the partial line (it holds the password).
+TEST_F(StdinInputHandlerTest, NonBlockingInputArrivingInTwoWritesIsReadWhole)
+{
+    PlacePipeOnStdin();
+    ASSERT_EQ(fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK), 0);
+    Write("{\"password\":\"Zx9");
+    std::thread lateWriter(
+        [this]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Write("Secret\"}\n");
+        });
+    const std::string line = m_handler.ReadInput(5000);
+    lateWriter.join();
+    EXPECT_EQ(line, "{\"password\":\"Zx9Secret\"}");
+}
+
+TEST_F(StdinInputHandlerTest, ALineOverTheMaximumIsRefusedWithoutQuotingIt)
+{
+    PlacePipeOnStdin();
+    std::thread writer(
+        [this]
+        {
+            const std::string chunk(64 * 1024, 'p');
+            for (size_t sent = 0; sent <= StdinInputHandler::kMaxLineBytes; sent += chunk.size())
+            {
+                if (write(m_writer, chunk.data(), chunk.size()) < 0)
+                {
+                    return;
+                }
+            }
+        });
+    try
+    {
+        m_handler.ReadInput(5000);
+        ADD_FAILURE() << "an oversized line was accepted";
+    }
+    catch (const XInputOutputError& error)
+    {
+        EXPECT_STREQ(error.what(), "The input line is longer than the limit of 1048576 bytes.");
+    }
+    CloseWriter();
+    writer.join();
+}
+
+// Files and sockets are read in blocks as well; what follows the line stays unread for the caller.
+TEST_F(StdinInputHandlerTest, FilesAndSocketsLeaveTheRestUnread)
+{
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_GE(fputs("first\nsecond\n", file), 0);
+    ASSERT_EQ(fflush(file), 0);
+    ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
+    ASSERT_EQ(dup2(fileno(file), 0), 0);
+    EXPECT_EQ(m_handler.ReadInput(1000), "first");
+    EXPECT_EQ(m_handler.ReadInput(1000), "second");
+    fclose(file);
+
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ASSERT_EQ(dup2(ends[0], 0), 0);
+    close(ends[0]);
+    ASSERT_EQ(write(ends[1], "one\ntwo\n", 8), 8);
+    EXPECT_EQ(m_handler.ReadInput(1000), "one");
+    EXPECT_EQ(m_handler.ReadInput(1000), "two");
+    close(ends[1]);
 }
 
 TEST_F(StdinInputHandlerTest, ClosedEmptyPipeFails)

@@ -8,6 +8,7 @@
 #include "QelLibrary/Networking/Ipv6ToIpv4FallbackDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "TestSupport/ScriptedNetworkingWrapper.h"
 #include "TestSupport/ThrowsWithMessage.h"
@@ -23,6 +24,11 @@ using TestSupport::ThrowsWithMessage;
 
 namespace
 {
+QelLibrary::QelDomain::Deadline NoTimeLimit()
+{
+    return QelLibrary::QelDomain::Deadline::FromTestTimeout(0);
+}
+
 struct ChoiceCase
 {
     std::string description;
@@ -38,7 +44,7 @@ protected:
     {
         m_wrapper = std::make_shared<ScriptedNetworkingWrapper>(answer);
         Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(m_wrapper);
-        auto list = strategy.Resolve("name.test", "21", requested);
+        auto list = strategy.Resolve("name.test", "21", requested, NoTimeLimit());
         return m_wrapper->AddressAsString(list.GetCurrentNode());
     }
 
@@ -87,7 +93,8 @@ TEST_F(FallbackStrategyTest, TheChosenListCanBeWalkedOnFromTheChoice)
     auto wrapper = std::make_shared<ScriptedNetworkingWrapper>(
         std::vector<std::string>{"192.0.2.1", "2001:db8::1", "192.0.2.2"});
     Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(wrapper);
-    auto list = strategy.Resolve("name.test", "22", AddressFamilyEnum::Ipv6, SocketType::Datagram);
+    auto list =
+        strategy.Resolve("name.test", "22", AddressFamilyEnum::Ipv6, SocketType::Datagram, NoTimeLimit());
     EXPECT_EQ(wrapper->AddressAsString(list.Next()), "192.0.2.2");
     EXPECT_EQ(wrapper->GetRequests().front().type, SocketType::Datagram);
 }
@@ -96,8 +103,8 @@ TEST_F(FallbackStrategyTest, LiteralsKeepTheirOwnFamilyAndNeedNoNameService)
 {
     auto wrapper = std::make_shared<ScriptedNetworkingWrapper>(std::vector<std::string>{"192.0.2.1"});
     Ipv6ToIpv4FallbackDnsResolutionStrategy scripted(wrapper);
-    scripted.Resolve("192.0.2.1", "22", AddressFamilyEnum::Ipv6);
-    scripted.Resolve("2001:db8::1", "", AddressFamilyEnum::Ipv4);
+    scripted.Resolve("192.0.2.1", "22", AddressFamilyEnum::Ipv6, NoTimeLimit());
+    scripted.Resolve("2001:db8::1", "", AddressFamilyEnum::Ipv4, NoTimeLimit());
     ASSERT_EQ(wrapper->GetRequests().size(), 2u);
     EXPECT_EQ(wrapper->GetRequests()[0].family, AddressFamilyEnum::Ipv4);
     EXPECT_EQ(wrapper->GetRequests()[0].flags, AI_NUMERICHOST | AI_NUMERICSERV);
@@ -106,9 +113,9 @@ TEST_F(FallbackStrategyTest, LiteralsKeepTheirOwnFamilyAndNeedNoNameService)
 
     const auto real = std::make_shared<LinuxNetworkingWrapper>();
     Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(real);
-    auto list = strategy.Resolve("192.0.2.1", "22", AddressFamilyEnum::Ipv6);
+    auto list = strategy.Resolve("192.0.2.1", "22", AddressFamilyEnum::Ipv6, NoTimeLimit());
     EXPECT_EQ(real->AddressAsString(list.GetCurrentNode()), "192.0.2.1");
-    auto ipv6 = strategy.Resolve("::1", "22", AddressFamilyEnum::Ipv4);
+    auto ipv6 = strategy.Resolve("::1", "22", AddressFamilyEnum::Ipv4, NoTimeLimit());
     EXPECT_EQ(real->AddressAsString(ipv6.GetCurrentNode()), "::1");
 }
 
@@ -117,13 +124,13 @@ TEST_F(FallbackStrategyTest, LocalhostFromTheHostsFileFallsBackToIpv4WhenItHasNo
     // localhost is answered from /etc/hosts, so no name server is asked.
     const auto real = std::make_shared<LinuxNetworkingWrapper>();
     Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(real);
-    auto all = strategy.Resolve("localhost", "22", AddressFamilyEnum::Unspecified);
+    auto all = strategy.Resolve("localhost", "22", AddressFamilyEnum::Unspecified, NoTimeLimit());
     bool hasIpv6 = false;
     for (const addrinfo* node = all.GetCurrentNode(); node; node = all.Next())
     {
         hasIpv6 = hasIpv6 || node->ai_family == AF_INET6;
     }
-    auto list = strategy.Resolve("localhost", "22", AddressFamilyEnum::Ipv6);
+    auto list = strategy.Resolve("localhost", "22", AddressFamilyEnum::Ipv6, NoTimeLimit());
     ASSERT_NE(list.GetCurrentNode(), nullptr);
     EXPECT_EQ(real->AddressAsString(list.GetCurrentNode()), hasIpv6 ? "::1" : "127.0.0.1");
 }
@@ -133,10 +140,11 @@ TEST_F(FallbackStrategyTest, RefusesAnEmptyNameAndAMissingWrapperAndPassesLookup
     auto wrapper = std::make_shared<ScriptedNetworkingWrapper>(std::vector<std::string>{});
     Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(wrapper);
     EXPECT_TRUE(ThrowsWithMessage<XNameResolutionError>(
-        [&] { strategy.Resolve("", "21", AddressFamilyEnum::Ipv6); }, "Hostname cannot be empty."));
+        [&] { strategy.Resolve("", "21", AddressFamilyEnum::Ipv6, NoTimeLimit()); },
+        "Hostname cannot be empty."));
     EXPECT_TRUE(wrapper->GetRequests().empty());
     EXPECT_TRUE(ThrowsWithMessage<XNameResolutionError>(
-        [&] { strategy.Resolve("name.test", "21", AddressFamilyEnum::Ipv6); },
+        [&] { strategy.Resolve("name.test", "21", AddressFamilyEnum::Ipv6, NoTimeLimit()); },
         "Failed to resolve hostname: name.test. getaddrinfo() returned: scripted failure"));
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
         [] { Ipv6ToIpv4FallbackDnsResolutionStrategy(nullptr); }, "Linux networking wrapper cannot be null"));

@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +17,9 @@
 
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
+#include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
 using QelLibrary::XBrokenInvariantsError;
@@ -27,6 +31,11 @@ using TestSupport::ThrowsWithMessage;
 
 namespace
 {
+QelLibrary::QelDomain::Deadline NoTimeLimit()
+{
+    return QelLibrary::QelDomain::Deadline::FromTestTimeout(0);
+}
+
 const LinuxNetworkingWrapper Wrapper;
 
 uint16_t PortOf(const addrinfo& node)
@@ -40,11 +49,11 @@ uint16_t PortOf(const addrinfo& node)
 
 // Makes this process's resolver a loopback address where nothing answers, in a private mount namespace so
 // that nothing outside the process sees it.
-bool IsolateResolver()
+bool IsolateResolver(const std::string& options = "timeout:1 attempts:1")
 {
     char path[] = "/tmp/qel-resolv-XXXXXX";
     const int file = ::mkstemp(path);
-    const std::string config = "nameserver 127.77.0.53\noptions timeout:1 attempts:1\n";
+    const std::string config = "nameserver 127.77.0.53\noptions " + options + "\n";
     const bool isolated =
         file >= 0 && ::write(file, config.data(), config.size()) == ssize_t(config.size()) &&
         ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
@@ -80,7 +89,8 @@ bool CanIsolateResolver()
     }
     try
     {
-        Wrapper.GetAddressInfo(name, "21", AddressFamilyEnum::Unspecified, SocketType::Stream, AI_ADDRCONFIG);
+        Wrapper.GetAddressInfo(name, "21", AddressFamilyEnum::Unspecified, SocketType::Stream, AI_ADDRCONFIG,
+                               NoTimeLimit());
     }
     catch (const XNameResolutionError& error)
     {
@@ -96,7 +106,7 @@ bool CanIsolateResolver()
 TEST(LinuxNetworkingWrapperTest, ResolvesLiteralsWithTheServiceAsPort)
 {
     auto list = Wrapper.GetAddressInfo("127.0.0.1", "2121", AddressFamilyEnum::Ipv4, SocketType::Stream,
-                                       AI_NUMERICHOST | AI_NUMERICSERV);
+                                       AI_NUMERICHOST | AI_NUMERICSERV, NoTimeLimit());
     const addrinfo* node = list.GetCurrentNode();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->ai_family, AF_INET);
@@ -106,7 +116,7 @@ TEST(LinuxNetworkingWrapperTest, ResolvesLiteralsWithTheServiceAsPort)
     EXPECT_EQ(list.Next(), nullptr);
 
     auto unnamed = Wrapper.GetAddressInfo("::1", "", AddressFamilyEnum::Unspecified, SocketType::Datagram,
-                                          AI_NUMERICHOST);
+                                          AI_NUMERICHOST, NoTimeLimit());
     ASSERT_NE(unnamed.GetCurrentNode(), nullptr);
     EXPECT_EQ(unnamed.GetCurrentNode()->ai_socktype, SOCK_DGRAM);
     EXPECT_EQ(PortOf(*unnamed.GetCurrentNode()), 0);
@@ -120,13 +130,16 @@ TEST(LinuxNetworkingWrapperTest, ReportsAFailedLookupWithTheResolverText)
         []
         {
             Wrapper.GetAddressInfo("no.such.host", "", AddressFamilyEnum::Unspecified, SocketType::Stream,
-                                   AI_NUMERICHOST);
+                                   AI_NUMERICHOST, NoTimeLimit());
         },
         std::string("Failed to resolve hostname: no.such.host. getaddrinfo() returned: ") +
             ::gai_strerror(EAI_NONAME)));
     EXPECT_TRUE(ThrowsWithMessage<XNameResolutionError>(
         []
-        { Wrapper.GetAddressInfo("::1", "", AddressFamilyEnum::Ipv4, SocketType::Stream, AI_NUMERICHOST); },
+        {
+            Wrapper.GetAddressInfo("::1", "", AddressFamilyEnum::Ipv4, SocketType::Stream, AI_NUMERICHOST,
+                                   NoTimeLimit());
+        },
         std::string("Failed to resolve hostname: ::1. getaddrinfo() returned: ") +
             ::gai_strerror(EAI_ADDRFAMILY)));
 }
@@ -140,6 +153,56 @@ TEST(LinuxNetworkingWrapperTest, ReportsANameTheResolverCannotAnswer)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LookUpWithSilentResolver("unresolvable.invalid"), testing::ExitedWithCode(0),
                 "Failed to resolve hostname: unresolvable");
+}
+
+// A resolver that would wait 10 s for each of three attempts: the deadline, not the resolver, ends the
+// lookup.
+[[noreturn]] void LookUpWithinDeadline(std::chrono::milliseconds budget)
+{
+    if (!IsolateResolver("timeout:10 attempts:3"))
+    {
+        ::_exit(2);
+    }
+    // A name server that takes the queries and never answers (without it the query is refused at once).
+    const int mute = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    ::inet_pton(AF_INET, "127.77.0.53", &address.sin_addr);
+    if (mute < 0 || ::bind(mute, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        std::fprintf(stderr, "cannot listen on 127.77.0.53:53\n");
+        ::_exit(5);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try
+    {
+        Wrapper.GetAddressInfo("silent.qel.test", "21", AddressFamilyEnum::Unspecified, SocketType::Stream,
+                               AI_ADDRCONFIG, QelLibrary::QelDomain::Deadline::After(budget));
+    }
+    catch (const QelLibrary::XTestTimeout& error)
+    {
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::fprintf(stderr, "%s\n", error.what());
+        // Not before the budget, and well before the resolver's own time-out.
+        ::_exit(took >= budget && took < budget + std::chrono::seconds(1) ? 0 : 3);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    ::_exit(4);
+}
+
+TEST(LinuxNetworkingWrapperTest, ALookupThatOutlivesTheDeadlineIsAbandonedAtIt)
+{
+    if (!CanIsolateResolver())
+    {
+        GTEST_SKIP() << "cannot isolate the resolver here; the machine's name service must not be asked";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LookUpWithinDeadline(std::chrono::milliseconds(300)), testing::ExitedWithCode(0),
+                "Name resolution of silent.qel.test did not finish within the test timeout.");
 }
 
 TEST(LinuxNetworkingWrapperTest, RendersOnlyInternetAddresses)

@@ -8,6 +8,7 @@
 #include "QelLibrary/Networking/LinuxNetworkingWrapperFactory.h"
 #include "QelLibrary/Networking/NetworkingLibraryFactoryProvider.h"
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -17,6 +18,11 @@ using TestSupport::ThrowsWithMessage;
 
 namespace
 {
+QelLibrary::QelDomain::Deadline NoTimeLimit()
+{
+    return QelLibrary::QelDomain::Deadline::FromTestTimeout(0);
+}
+
 class CountingWrapperFactory : public ILinuxNetworkingWrapperFactory
 {
 public:
@@ -63,7 +69,7 @@ TEST(NetworkingFactoriesTest, CreateReplacesTheOutParameterWithANewObject)
     EXPECT_NE(strategy, firstStrategy);
     EXPECT_EQ(counting->created, 2);
 
-    auto list = strategy->Resolve("127.0.0.1", "21", AddressFamilyEnum::Ipv4);
+    auto list = strategy->Resolve("127.0.0.1", "21", AddressFamilyEnum::Ipv4, NoTimeLimit());
     EXPECT_NE(list.GetCurrentNode(), nullptr);
 
     EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([] { DnsResolutionStrategyFactory(nullptr); },
