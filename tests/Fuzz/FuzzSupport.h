@@ -12,6 +12,7 @@
 
 #include "QelLibrary/IoHandler/IQelCommandBuilder.h"
 #include "QelLibrary/IoHandler/IQelCommandOptionBuilder.h"
+#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "TestSupport/ScriptedStdin.h"
 
 namespace Fuzz
@@ -96,4 +97,25 @@ private:
         }
     }
 };
+
+// Lets `factory` (built with `builders`) make a policy from `argv`, or from `stdinLine` when only the program
+// name is given, and hands the policy to `render`, as the session does to log it. Only an input error may
+// escape.
+template <typename Policy, typename Factory, typename Render>
+void BuildPolicy(const CommandBuilders& builders, Factory& factory, std::string stdinLine, int argc,
+                 const char* const* argv, Render render)
+{
+    builders.stdinHandler->Answer(std::move(stdinLine));
+    builders.stdinHandler->requestedTimeouts.clear();
+    ExpectOnly<QelLibrary::IoHandler::XInvalidTestInputError>::Run(
+        [&]
+        {
+            std::unique_ptr<Policy> policy;
+            factory.CreateOrReturnHelpMessage(argc, argv, policy);
+            if (policy)
+            {
+                render(*policy);
+            }
+        });
+}
 }  // namespace Fuzz
