@@ -96,25 +96,14 @@ std::size_t ReadCount(const std::string& expression, std::size_t& position)
     return count;
 }
 
-// For "{n}", "{n,}" or "{n,m}" starting at `position`, the number of copies of the item it asks for, and
-// `position` moved to the closing brace; 0 for any other brace, which the compiler judges on its own.
+// For a "{n}" quantifier starting at `position`, the number of copies of the item it asks for, and `position`
+// moved to the closing brace; 0 for any other brace, which the compiler judges on its own. The forms with a
+// comma cannot occur: the comma separates patterns.
 std::size_t ReadRepetitionCopies(const std::string& expression, std::size_t& position)
 {
     std::size_t cursor = position + 1;
-    const std::size_t start = cursor;
-    const std::size_t least = ReadCount(expression, cursor);
-    if (cursor == start || cursor >= expression.size())
-    {
-        return 0;
-    }
-    std::size_t copies = least;
-    if (expression[cursor] == ',')
-    {
-        const std::size_t afterComma = ++cursor;
-        const std::size_t most = ReadCount(expression, cursor);
-        copies = cursor == afterComma ? Saturated(least + 1) : std::max(least, most);
-    }
-    if (cursor >= expression.size() || expression[cursor] != '}')
+    const std::size_t copies = ReadCount(expression, cursor);
+    if (cursor == position + 1 || cursor >= expression.size() || expression[cursor] != '}')
     {
         return 0;
     }
