@@ -5,19 +5,22 @@
 #include <unordered_set>
 
 #include "Ftp/FtpTestSessionPolicy.h"
-#include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
-#include "QelLibrary/Serialization/XJsonError.h"
+#include "QelLibrary/QelLogger/TestSessionLog.h"
 
 namespace Ftp
 {
 namespace
 {
 using QelLibrary::XBrokenInvariantsError;
+using QelLibrary::QelLogger::ConfigureForTest;
+using QelLibrary::QelLogger::LogHelpText;
+using QelLibrary::QelLogger::LogInvalidTestInput;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
+using QelLibrary::QelLogger::WriteResultOrLogFailure;
 }  // namespace
 
 FtpTestSession::FtpTestSession(
@@ -45,10 +48,8 @@ int FtpTestSession::ExecuteTest(int argc, const char* const* argv)
     std::unique_ptr<FtpTestSessionPolicy> policy;
     try
     {
-        const std::string help = m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy);
-        if (!help.empty())
+        if (LogHelpText(*m_logger, m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy)))
         {
-            m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", help));
             return 0;
         }
         ConfigureLogger(*policy);
@@ -59,37 +60,22 @@ int FtpTestSession::ExecuteTest(int argc, const char* const* argv)
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("Invalid test input: {}", error.what()));
-        return 1;
+        return LogInvalidTestInput(*m_logger, error);
     }
     return SerializeAndPostTestResults(result);
 }
 
 void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
 {
-    m_logger->SetLoggerId(policy.GetTestId());
-    m_logger->SetLogLevelCutoff(policy.IsDebugModeEnabled() ? LogLevelEnum::Debug : LogLevelEnum::Info);
-    m_logger->SetSanitizationHints({policy.GetUsername().Get(), policy.GetPassword().Get(),
-                                    policy.GetProxyUsername().Get(), policy.GetProxyPassword().Get()});
+    ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
+                     {policy.GetUsername().Get(), policy.GetPassword().Get(), policy.GetProxyUsername().Get(),
+                      policy.GetProxyPassword().Get()});
     m_logger->WriteLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy));
 }
 
 int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result)
 {
-    try
-    {
-        const std::string text = m_resultSerializer->SerializeToJson(result);
-        m_stdoutOutputHandler->WriteOutput(text);
-        return 0;
-    }
-    catch (const QelLibrary::Serialization::XJsonError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    catch (const QelLibrary::IoHandler::XInputOutputError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    return 1;
+    return WriteResultOrLogFailure(
+        *m_logger, [&] { m_stdoutOutputHandler->WriteOutput(m_resultSerializer->SerializeToJson(result)); });
 }
 }  // namespace Ftp

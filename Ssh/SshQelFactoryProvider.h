@@ -2,11 +2,7 @@
 
 #include <memory>
 
-#include "QelLibrary/IoHandler/IIoHandlerLibraryFactoryProvider.h"
-#include "QelLibrary/Networking/INetworkingLibraryFactoryProvider.h"
-#include "QelLibrary/QelLogger/ILogger.h"
-#include "QelLibrary/QelLogger/ILoggerLibraryFactoryProvider.h"
-#include "QelLibrary/Serialization/ISerializationLibraryFactoryProvider.h"
+#include "QelLibrary/LibraryFactoryProviders.h"
 #include "Ssh/ISshQelFactoryProvider.h"
 
 namespace Ssh
@@ -24,15 +20,11 @@ public:
     std::shared_ptr<ISshTestSessionFactory> GetSshTestSessionFactory() const override;
 
 private:
-    std::shared_ptr<QelLibrary::Serialization::ISerializationLibraryFactoryProvider> m_serializationProvider;
-    std::shared_ptr<QelLibrary::IoHandler::IIoHandlerLibraryFactoryProvider> m_ioHandlerProvider;
-    std::shared_ptr<QelLibrary::QelLogger::ILoggerLibraryFactoryProvider> m_loggerProvider;
-    std::shared_ptr<QelLibrary::Networking::INetworkingLibraryFactoryProvider> m_networkingProvider;
+    QelLibrary::LibraryFactoryProviders m_library;
     std::shared_ptr<ISshTestResultFactory> m_testResultFactory;
     std::shared_ptr<ISshTestResultSerializerFactory> m_testResultSerializerFactory;
     std::shared_ptr<ISshTestSessionPolicyFactory> m_testSessionPolicyFactory;
     std::shared_ptr<ISshTestSessionFactory> m_testSessionFactory;
     std::shared_ptr<ISshClientFactory> m_sshClientFactory;
-    std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
 };
 }  // namespace Ssh

@@ -2,20 +2,23 @@
 
 #include <unordered_set>
 
-#include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/QelDomain/Milliseconds.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
-#include "QelLibrary/Serialization/XJsonError.h"
+#include "QelLibrary/QelLogger/TestSessionLog.h"
 #include "Ssh/XSshClientError.h"
 
 namespace Ssh
 {
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelLogger::ConfigureForTest;
+using QelLibrary::QelLogger::LogHelpText;
+using QelLibrary::QelLogger::LogInvalidTestInput;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
+using QelLibrary::QelLogger::WriteResultOrLogFailure;
 
 SshTestSession::SshTestSession(
     std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
@@ -50,10 +53,8 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
     std::unique_ptr<SshTestSessionPolicy> policy;
     try
     {
-        const std::string help = m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy);
-        if (!help.empty())
+        if (LogHelpText(*m_logger, m_policyFactory->CreateOrReturnHelpMessage(argc, argv, policy)))
         {
-            m_logger->WriteLog(LogLevelEnum::Info, StringFormat("{}", help));
             return 0;
         }
         ConfigureLogger(*policy);
@@ -61,8 +62,7 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("Invalid test input: {}", error.what()));
-        return 1;
+        return LogInvalidTestInput(*m_logger, error);
     }
     catch (const XSshClientError& error)
     {
@@ -83,10 +83,8 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
 
 void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 {
-    m_logger->SetLoggerId(policy.GetTestId());
-    m_logger->SetLogLevelCutoff(policy.IsDebugModeEnabled() ? LogLevelEnum::Debug : LogLevelEnum::Info);
-    m_logger->SetSanitizationHints(
-        std::unordered_set<std::string>{policy.GetUsername().Get(), policy.GetPassword().Get()});
+    ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
+                     {policy.GetUsername().Get(), policy.GetPassword().Get()});
     m_logger->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy.ToString()));
 }
 
@@ -112,29 +110,17 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 
 int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
 {
-    try
+    std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
+    if (!result)
     {
-        std::unique_ptr<SshTestResult> result = m_sshClient->GetResults();
-        if (!result)
-        {
-            m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
-            return 1;
-        }
-        result->SetTestId(policy.GetTestId());
-        // The captured output may be megabytes: it moves into the document, whose text goes out as it is
-        // written instead of being built whole first.
-        m_stdoutOutputHandler->WriteOutputFrom(
-            [&](std::ostream& stream) { m_resultSerializer->WriteJson(std::move(*result), stream); });
-        return 0;
+        m_logger->WriteLog(LogLevelEnum::Error, "Failed to get test result.");
+        return 1;
     }
-    catch (const QelLibrary::Serialization::XJsonError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    catch (const QelLibrary::IoHandler::XInputOutputError& error)
-    {
-        m_logger->WriteLog(LogLevelEnum::Error, StringFormat("{}", error.what()));
-    }
-    return 1;
+    result->SetTestId(policy.GetTestId());
+    // The captured output may be megabytes: it moves into the document, whose text goes out as it is
+    // written instead of being built whole first.
+    const auto writeDocument = [&](std::ostream& stream)
+    { m_resultSerializer->WriteJson(std::move(*result), stream); };
+    return WriteResultOrLogFailure(*m_logger, [&] { m_stdoutOutputHandler->WriteOutputFrom(writeDocument); });
 }
 }  // namespace Ssh

@@ -18,7 +18,8 @@ Modes:
   ftp-no-size        as ftp, but SIZE is not implemented and downloads announce no size
   drip               sends --text (default an FTP greeting) one byte per --interval seconds (default 1)
   garbage-flood      sends endless garbage as fast as the client reads it: short lines mixed with
-                     lines of 8 KiB; with --cert and --key it first accepts TLS (implicit FTPS)
+                     lines of 8 KiB, or --flood-text repeated; with --cert and --key it first accepts
+                     TLS (implicit FTPS)
   dns                a DNS server (UDP and TCP) for the zone qel.test:
                        v4.qel.test     A 127.0.0.1 only
                        v6.qel.test     AAAA ::1 only
@@ -131,6 +132,8 @@ def drip_handler(args):
 def garbage_flood_handler(args):
     """A server that answers with nothing but garbage, for as long as the client keeps reading."""
     chunk = (b"\x00\x7f garbage \xff\xfe" * 16 + b"\r\n") * 64 + b"Z" * 8192 + b"\r\n"
+    if args.flood_text:
+        chunk = args.flood_text.encode().decode("unicode_escape").encode("latin-1") * 256
     tls = None
     if args.cert:
         import ssl
@@ -524,6 +527,7 @@ def parse_arguments():
     parser.add_argument("--interval", type=float, default=1.0)
     parser.add_argument("--delay", type=float, default=1.0)
     parser.add_argument("--to", type=int, default=0, metavar="PORT")
+    parser.add_argument("--flood-text", default="")
     parser.add_argument("--cert", default="")
     parser.add_argument("--key", default="")
     return parser.parse_args()

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: where things are and how a build is made.
 QEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QEL_ROOT

@@ -53,11 +53,7 @@ BaseDownloadFtpTestCurlCommand::BaseDownloadFtpTestCurlCommand(
     std::shared_ptr<IFtpTestCurlSession> curlSession)
     : m_session(std::move(curlSession))
 {
-    if (!m_session)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "BaseDownloadFtpTestCurlCommand: curlSession cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_session, "BaseDownloadFtpTestCurlCommand: curlSession cannot be null.");
 }
 
 void BaseDownloadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,

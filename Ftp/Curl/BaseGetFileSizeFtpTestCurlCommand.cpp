@@ -13,11 +13,7 @@ BaseGetFileSizeFtpTestCurlCommand::BaseGetFileSizeFtpTestCurlCommand(
     std::shared_ptr<IFtpTestCurlSession> curlSession)
     : m_session(std::move(curlSession))
 {
-    if (!m_session)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_session, "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null.");
 }
 
 void BaseGetFileSizeFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,

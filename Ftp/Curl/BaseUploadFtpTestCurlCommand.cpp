@@ -37,11 +37,8 @@ BaseUploadFtpTestCurlCommand::BaseUploadFtpTestCurlCommand(
     : m_session(std::move(curlSession)), m_uploadDataGenerator(std::move(uploadDataGenerator))
 {
     QelLibrary::EnsureNotNull(m_session, "BaseUploadFtpTestCurlCommand: curlSession cannot be null.");
-    if (!m_uploadDataGenerator)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "BaseUploadFtpTestCurlCommand: uploadDataGenerator cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_uploadDataGenerator,
+                              "BaseUploadFtpTestCurlCommand: uploadDataGenerator cannot be null.");
 }
 
 void BaseUploadFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,

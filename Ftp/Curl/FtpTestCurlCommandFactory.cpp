@@ -21,16 +21,10 @@ FtpTestCurlCommandFactory::FtpTestCurlCommandFactory(
       // the seed is drawn once per test
       m_uploadDataGenerator(std::make_shared<RandomBinaryUploadDataGenerator>(RandomBufferGenerator{}))
 {
-    if (!m_dnsResolutionStrategy)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "FtpTestCurlCommandFactory: dnsResolutionStrategy cannot be null.");
-    }
-    if (!m_linuxNetworkingWrapper)
-    {
-        throw QelLibrary::XBrokenInvariantsError(
-            "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null.");
-    }
+    QelLibrary::EnsureNotNull(m_dnsResolutionStrategy,
+                              "FtpTestCurlCommandFactory: dnsResolutionStrategy cannot be null.");
+    QelLibrary::EnsureNotNull(m_linuxNetworkingWrapper,
+                              "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null.");
     QelLibrary::EnsureNotNull(m_logger, "FtpTestCurlCommandFactory: logger cannot be null.");
 }
 

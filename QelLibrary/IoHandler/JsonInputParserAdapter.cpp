@@ -70,18 +70,14 @@ JsonInputParserAdapter::JsonInputParserAdapter(std::shared_ptr<Serialization::IJ
       m_stdinHandler(std::move(stdinHandler)),
       m_stdinTimeoutMs(stdinTimeoutMs)
 {
-    const std::string prefix = "Could not create JsonInputParserAdapter object. ";
-    if (!m_jsonWrapper)
-    {
-        throw XBrokenInvariantsError(prefix + "Null json wrapper provided.");
-    }
-    if (!m_stdinHandler)
-    {
-        throw XBrokenInvariantsError(prefix + "Null stdin input handler provided.");
-    }
+    EnsureNotNull(m_jsonWrapper,
+                  "Could not create JsonInputParserAdapter object. Null json wrapper provided.");
+    EnsureNotNull(m_stdinHandler,
+                  "Could not create JsonInputParserAdapter object. Null stdin input handler provided.");
     if (m_stdinTimeoutMs <= 0)
     {
-        throw XBrokenInvariantsError(prefix + "Non-positive stdin timeout provided.");
+        throw XBrokenInvariantsError(
+            "Could not create JsonInputParserAdapter object. Non-positive stdin timeout provided.");
     }
 }
 

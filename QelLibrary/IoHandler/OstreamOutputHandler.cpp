@@ -7,10 +7,7 @@ namespace QelLibrary::IoHandler
 {
 OstreamOutputHandler::OstreamOutputHandler(std::ostream* stream) : m_stream(stream)
 {
-    if (m_stream == nullptr)
-    {
-        throw XBrokenInvariantsError("Null outputstream provided.");
-    }
+    EnsureNotNull(m_stream, "Null outputstream provided.");
 }
 
 void OstreamOutputHandler::WriteOutput(const std::string& text)

@@ -20,7 +20,10 @@ Deadline Deadline::After(std::chrono::milliseconds budget)
     return Deadline(Clock::now() + std::chrono::milliseconds(bounded));
 }
 
-bool Deadline::IsExpired() const { return Clock::now() >= m_end; }
+bool Deadline::IsExpired() const
+{
+    return Clock::now() >= m_end;
+}
 
 int64_t Deadline::RemainingMs() const
 {
@@ -32,9 +35,18 @@ int64_t Deadline::RemainingMs() const
     return std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), kLongestBudgetMs);
 }
 
-int Deadline::PollTimeoutMs() const { return static_cast<int>(RemainingMs()); }
+int Deadline::PollTimeoutMs() const
+{
+    return static_cast<int>(RemainingMs());
+}
 
-long Deadline::CurlTimeoutMs() const { return static_cast<long>(std::max<int64_t>(RemainingMs(), 1)); }
+long Deadline::CurlTimeoutMs() const
+{
+    return static_cast<long>(std::max<int64_t>(RemainingMs(), 1));
+}
 
-long Deadline::Libssh2TimeoutMs() const { return static_cast<long>(std::max<int64_t>(RemainingMs(), 1)); }
+long Deadline::Libssh2TimeoutMs() const
+{
+    return static_cast<long>(std::max<int64_t>(RemainingMs(), 1));
+}
 }  // namespace QelLibrary::QelDomain

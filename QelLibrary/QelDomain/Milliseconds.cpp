@@ -35,20 +35,30 @@ Milliseconds::Milliseconds(const Seconds& seconds)
     }
 }
 
-const Milliseconds& Milliseconds::Max() { return MaxDuration; }
+const Milliseconds& Milliseconds::Max()
+{
+    return MaxDuration;
+}
 
 int64_t Milliseconds::GetValue() const
 {
     if (!IsDomainValid(m_value))
     {
-        throw XInvalidOperationError("Cannot retrieve value, the Milliseconds' duration is not domain-valid.");
+        throw XInvalidOperationError(
+            "Cannot retrieve value, the Milliseconds' duration is not domain-valid.");
     }
     return m_value;
 }
 
-Milliseconds::operator std::chrono::milliseconds() const { return std::chrono::milliseconds(GetValue()); }
+Milliseconds::operator std::chrono::milliseconds() const
+{
+    return std::chrono::milliseconds(GetValue());
+}
 
-Milliseconds::operator long() const { return static_cast<long>(GetValue()); }
+Milliseconds::operator long() const
+{
+    return static_cast<long>(GetValue());
+}
 
 bool Milliseconds::operator==(const Milliseconds& other) const
 {

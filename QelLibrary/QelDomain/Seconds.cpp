@@ -35,7 +35,10 @@ Seconds::Seconds(const Milliseconds& milliseconds)
     }
 }
 
-const Seconds& Seconds::Max() { return MaxDuration; }
+const Seconds& Seconds::Max()
+{
+    return MaxDuration;
+}
 
 int64_t Seconds::GetValue() const
 {
@@ -46,9 +49,15 @@ int64_t Seconds::GetValue() const
     return m_value;
 }
 
-Seconds::operator std::chrono::seconds() const { return std::chrono::seconds(GetValue()); }
+Seconds::operator std::chrono::seconds() const
+{
+    return std::chrono::seconds(GetValue());
+}
 
-Seconds::operator long() const { return static_cast<long>(GetValue()); }
+Seconds::operator long() const
+{
+    return static_cast<long>(GetValue());
+}
 
 bool Seconds::operator==(const Seconds& other) const
 {

@@ -24,5 +24,8 @@ SensitiveString& SensitiveString::operator=(const SensitiveString& other)
     return *this;
 }
 
-SensitiveString::~SensitiveString() { SecureWipe(m_value.data(), m_value.size()); }
+SensitiveString::~SensitiveString()
+{
+    SecureWipe(m_value.data(), m_value.size());
+}
 }  // namespace QelLibrary::QelDomain

@@ -7,9 +7,18 @@ namespace QelLibrary::StringUtilities
 {
 namespace
 {
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+char Lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+char Upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 std::string_view TrimView(std::string_view text)
 {
@@ -19,11 +28,15 @@ std::string_view TrimView(std::string_view text)
     {
         return {};
     }
-    return text.substr(static_cast<std::size_t>(first - text.begin()), static_cast<std::size_t>(last - first));
+    return text.substr(static_cast<std::size_t>(first - text.begin()),
+                       static_cast<std::size_t>(last - first));
 }
 }  // namespace
 
-void ToLowerInplace(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), Lower); }
+void ToLowerInplace(std::string& text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), Lower);
+}
 
 std::string ToLowerCopy(std::string_view text)
 {
@@ -32,7 +45,10 @@ std::string ToLowerCopy(std::string_view text)
     return copy;
 }
 
-void ToUpperInplace(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), Upper); }
+void ToUpperInplace(std::string& text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), Upper);
+}
 
 std::string ToUpperCopy(std::string_view text)
 {
@@ -41,21 +57,30 @@ std::string ToUpperCopy(std::string_view text)
     return copy;
 }
 
-void TrimInplace(std::string& text) { text = std::string(TrimView(text)); }
+void TrimInplace(std::string& text)
+{
+    text = std::string(TrimView(text));
+}
 
-std::string TrimCopy(std::string_view text) { return std::string(TrimView(text)); }
+std::string TrimCopy(std::string_view text)
+{
+    return std::string(TrimView(text));
+}
 
-bool IsEmptyOrWhitespace(std::string_view text) { return std::all_of(text.begin(), text.end(), IsSpace); }
+bool IsEmptyOrWhitespace(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsSpace);
+}
 
 bool IsValidHexString(std::string_view text)
 {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right)
 {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) { return Upper(a) == Upper(b); });
+    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(),
+                                                     [](char a, char b) { return Upper(a) == Upper(b); });
 }
 }  // namespace QelLibrary::StringUtilities

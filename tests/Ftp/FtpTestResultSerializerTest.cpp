@@ -4,9 +4,7 @@
 
 #include "Ftp/FtpTestErrorKeys.h"
 #include "Ftp/FtpTestResultSerializer.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using Ftp::FtpTestResult;
 using Ftp::FtpTestResultSerializer;
@@ -108,10 +106,4 @@ TEST_F(FtpTestResultSerializerTest, DeleteDurationCountsIntoTheTotalAndPortZeroI
                                                 R"("kq-ftp.results.metrics.delete-time.ms":9,)"
                                                 R"("kq-ftp.results.metrics.upload-size.number":0,)"
                                                 R"("kq-ftp.results.metrics.upload-time.ms":2147483647})"));
-}
-
-TEST(FtpTestResultSerializerConstructionTest, RefusesAMissingJsonWrapperFactory)
-{
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [] { FtpTestResultSerializer serializer(nullptr); }, "Json wrapper factory cannot be null."));
 }

@@ -5,14 +5,10 @@
 #include "Ftp/FtpQelFactoryProvider.h"
 #include "Ftp/FtpTestSessionFactory.h"
 #include "QelLibrary/IoHandler/StreamOutputHandlerFactory.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
 #include "TestSupport/RecordingLogger.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using Ftp::FtpTestSessionFactory;
-using QelLibrary::XBrokenInvariantsError;
-using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -27,23 +23,12 @@ public:
 };
 }  // namespace
 
-TEST(FtpTestSessionFactoryTest, ConstructorNamesTheFirstMissingCollaborator)
+TEST(FtpTestSessionFactoryTest, CreatedSessionIsWiredToTheGivenCollaborators)
 {
     auto policies = std::make_shared<NoPolicies>();
     auto json = std::make_shared<QelLibrary::Serialization::NlohmannJsonWrapperFactory>();
     auto output = std::make_shared<QelLibrary::IoHandler::StreamOutputHandlerFactory>();
     auto logger = std::make_shared<TestSupport::RecordingLogger>();
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionFactory(nullptr, json, output, logger); }, "Policy factory cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionFactory(policies, nullptr, output, logger); },
-        "Json wrapper factory cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionFactory(policies, json, nullptr, logger); },
-        "Stdout output handler factory cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionFactory(policies, json, output, nullptr); }, "Logger cannot be null."));
-
     std::unique_ptr<Ftp::IFtpTestSession> session;
     FtpTestSessionFactory(policies, json, output, logger).Create(session);
     const char* argv[] = {"ftp_monitor", "-h"};

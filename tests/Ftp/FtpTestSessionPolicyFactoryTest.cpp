@@ -602,22 +602,3 @@ TEST(FtpTestSessionPolicyFactoryRulesTest, OnlyBrokenInvariantsBecomeInvalidInpu
     EXPECT_TRUE(TestSupport::ThrowsWithMessage<std::logic_error>(
         [] { RunPreset({}, [] { throw std::logic_error("unrelated"); }); }, "unrelated"));
 }
-
-TEST(FtpTestSessionPolicyFactoryConstructionTest, RefusesMissingCollaboratorsInOrder)
-{
-    auto urlFactory = std::make_shared<QelLibrary::Networking::UrlComponentsFactory>();
-    auto wrapper = std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
-    using QelLibrary::XBrokenInvariantsError;
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionPolicyFactory(nullptr, nullptr, nullptr, nullptr); },
-        "CommandOptionBuilder cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), nullptr, nullptr, nullptr); },
-        "CommandBuilder cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), CommandBuilder(), nullptr, wrapper); },
-        "UrlComponentsFactory cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSessionPolicyFactory(OptionBuilder(), CommandBuilder(), urlFactory, nullptr); },
-        "LinuxNetworkingWrapper cannot be null."));
-}

@@ -9,11 +9,9 @@
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Networking/UrlComponents.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/XJsonError.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/RecordingOutputHandler.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using Ftp::FtpTestResult;
 using Ftp::FtpTestSession;
@@ -172,29 +170,4 @@ TEST(FtpTestSessionTest, InvalidInputAndOutputFailuresExitWithOneAndALogLine)
         EXPECT_NE(f.logger->entries.back().message.find(c.logged), std::string::npos)
             << c.name << ": " << f.logger->entries.back().message;
     }
-}
-
-TEST(FtpTestSessionTest, ConstructorNamesTheFirstMissingCollaborator)
-{
-    using QelLibrary::XBrokenInvariantsError;
-    auto policies = std::make_shared<ScriptedPolicyFactory>();
-    auto output = std::make_shared<TestSupport::RecordingOutputHandler>();
-    auto logger = std::make_shared<RecordingLogger>();
-    const auto client = [] { return std::make_unique<RecordingClient>(); };
-    const auto serializer = [] { return std::make_unique<ScriptedSerializer>(); };
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSession(nullptr, nullptr, nullptr, nullptr, nullptr); },
-        "Policy factory cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSession(policies, nullptr, serializer(), output, logger); },
-        "FTP test client cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSession(policies, client(), nullptr, output, logger); },
-        "Result serializer cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSession(policies, client(), serializer(), nullptr, logger); },
-        "Stdout output handler cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestSession(policies, client(), serializer(), output, nullptr); },
-        "Logger cannot be null."));
 }

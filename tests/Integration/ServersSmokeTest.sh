@@ -43,7 +43,7 @@ head -c 70000 /dev/urandom >"$SOURCE"
 round_trip() {
   local label=$1 base=$2 name delete=DELE
   shift 2
-  [[ "$base" == sftp://* ]] && delete=rm
+  [[ "$base" == sftp://* ]] && delete="rm"
   name=$(echo "$label" | tr -c 'a-zA-Z0-9\n' '-')-$$.bin
   expect 0 "$label: upload" -- "${CURL[@]}" "$@" -T "$SOURCE" "$base$QEL_UPLOAD_DIR/$name"
   expect 0 "$label: download" -- "${CURL[@]}" "$@" -o "$WORK/back.bin" "$base$QEL_UPLOAD_DIR/$name"

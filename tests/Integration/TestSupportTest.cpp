@@ -6,7 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
+#include "TestSupport/StdinPipe.h"
 
 namespace TestSupport
 {
@@ -168,6 +172,38 @@ TEST(FakeServerTest, FtpFakeAnswersTheChosenReplyCodes)
 TEST(FakeServerTest, AnUnknownModeFailsToStart)
 {
     EXPECT_THROW(FakeServer("no-such-mode"), std::runtime_error);
+}
+
+std::size_t OpenDescriptorCount()
+{
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// Every helper that starts a child or redirects input owns its descriptors: after it is done, with success
+// or failure, the test program holds no more descriptors than before.
+TEST(TestSupportDescriptorsTest, HelpersLeaveNoDescriptorOpen)
+{
+    const std::size_t before = OpenDescriptorCount();
+    ProcessOptions echoed;
+    echoed.standardInput = "echoed";
+    EXPECT_EQ(RunProcess({"cat"}, echoed).standardOutput, "echoed");
+    EXPECT_EQ(RunProcess({"/no/such/program"}).exitCode, 127);
+    {
+        FakeServer fake("ssh-ident-close");
+        LineClient client(fake.Port());
+        EXPECT_EQ(client.ReceiveLine().rfind("SSH-2.0-", 0), 0u);
+    }
+    EXPECT_THROW(FakeServer("no-such-mode"), std::runtime_error);
+    {
+        StdinPipe input;
+        input.Write("line\n");
+        std::string line;
+        EXPECT_TRUE(std::getline(std::cin, line));
+        EXPECT_EQ(line, "line");
+    }
+    std::cin.clear();
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 struct NameCase

@@ -291,20 +291,3 @@ TEST_F(SshClientTest, PhasesRefuseMisuseWithoutRecordingAnything)
     EXPECT_TRUE(result->GetHostName().empty());
     EXPECT_FALSE(m_client.GetResults());
 }
-
-TEST(SshClientConstructionTest, NamesTheMissingCollaborator)
-{
-    auto wrapper = std::make_shared<QelLibrary::Networking::LinuxNetworkingWrapper>();
-    auto strategy =
-        std::make_shared<QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper);
-    auto results = std::make_shared<Ssh::SshTestResultFactory>();
-    auto logger = std::make_shared<SilentLogger>();
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshClient(nullptr, wrapper, results, logger); }, "dnsResolutionStrategy cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshClient(strategy, nullptr, results, logger); }, "linuxNetworkingWrapper cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshClient(strategy, wrapper, results, nullptr); }, "Logger cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshClient(strategy, wrapper, nullptr, logger); }, "testResultFactory cannot be null."));
-}

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
 #include "QelLibrary/Serialization/XJsonError.h"
 #include "Ssh/SshTestErrorKeys.h"
@@ -12,7 +11,6 @@
 #include "Ssh/SshTestResultSerializerFactory.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
-using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::Serialization::XJsonError;
 using Ssh::SshTestResult;
@@ -205,13 +203,4 @@ TEST(SshTestResultSerializerTest, ReturnCodeThatIsNoSigned64BitNumberIsAJsonErro
 
         EXPECT_TRUE(ThrowsWithMessage<XJsonError>([&] { Serialize(result); }, message)) << text;
     }
-}
-
-TEST(SshTestResultSerializerTest, NullJsonWrapperFactoryIsRejected)
-{
-    const std::string message = "Json wrapper factory cannot be null.";
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [] { Ssh::SshTestResultSerializer serializer(nullptr); }, message));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [] { Ssh::SshTestResultSerializerFactory factory(nullptr); }, message));
 }

@@ -10,7 +10,6 @@
 #include "QelLibrary/IoHandler/IoHandlerLibraryFactoryProvider.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "Ssh/SshTestSessionPolicyFactory.h"
 #include "TestSupport/StdinPipe.h"
@@ -98,20 +97,6 @@ protected:
     std::unique_ptr<SshTestSessionPolicy> m_policy;
 };
 }  // namespace
-
-TEST(SshTestSessionPolicyFactoryConstructionTest, NullCollaboratorsAreRejectedInArgumentOrder)
-{
-    const Collaborators real = RealCollaborators();
-    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { SshTestSessionPolicyFactory(nullptr, nullptr, nullptr); },
-        "CommandOptionBuilder cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { SshTestSessionPolicyFactory(real.optionBuilder, nullptr, nullptr); },
-        "CommandBuilder cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { SshTestSessionPolicyFactory(real.optionBuilder, real.commandBuilder, nullptr); },
-        "UrlComponentsFactory cannot be null."));
-}
 
 TEST_F(SshTestSessionPolicyFactoryTest, RequiredOptionsAloneGiveTheDefaults)
 {

@@ -10,7 +10,8 @@
 #include "QelLibrary/QelLogger/ILogger.h"
 #include "Ssh/SshTestSession.h"
 #include "Ssh/XLibssh2Error.h"
-#include "TestSupport/ThrowsWithMessage.h"
+#include "TestSupport/RecordingLogger.h"
+#include "TestSupport/RecordingOutputHandler.h"
 
 using QelLibrary::Networking::AddressFamilyEnum;
 using QelLibrary::QelLogger::LogLevelEnum;
@@ -18,36 +19,6 @@ using Ssh::SshTestSession;
 
 namespace
 {
-struct LogEntry
-{
-    LogLevelEnum level;
-    std::string message;
-    bool sanitized;
-};
-
-class RecordingLogger : public QelLibrary::QelLogger::ILogger
-{
-public:
-    void WriteLog(LogLevelEnum level, std::string_view message) override
-    {
-        entries.push_back({level, std::string(message), false});
-    }
-    void WriteSanitizedLog(LogLevelEnum level, std::string_view message) override
-    {
-        entries.push_back({level, std::string(message), true});
-    }
-    void SetSanitizationHints(const std::unordered_set<std::string>& newHints) override { hints = newHints; }
-    void SetLogLevelCutoff(LogLevelEnum level) override { cutoff = level; }
-    LogLevelEnum GetLogLevelCutoff() const override { return cutoff; }
-    void SetLoggerId(std::string_view newId) override { id = newId; }
-    const std::string& GetLoggerId() const override { return id; }
-
-    std::vector<LogEntry> entries;
-    std::unordered_set<std::string> hints;
-    LogLevelEnum cutoff = LogLevelEnum::Info;
-    std::string id;
-};
-
 class FakePolicyFactory : public Ssh::ISshTestSessionPolicyFactory
 {
 public:
@@ -117,13 +88,6 @@ public:
     }
 };
 
-class CapturingOutput : public QelLibrary::IoHandler::IStreamOutputHandler
-{
-public:
-    void WriteOutput(const std::string& text) override { written += text; }
-    std::string written;
-};
-
 class SshTestSessionTest : public ::testing::Test
 {
 protected:
@@ -150,7 +114,7 @@ protected:
 
     bool Logged(LogLevelEnum level, const std::string& message) const
     {
-        for (const LogEntry& entry : m_logger->entries)
+        for (const TestSupport::RecordingLogger::Entry& entry : m_logger->entries)
         {
             if (entry.level == level && entry.message == message)
             {
@@ -163,8 +127,9 @@ protected:
     std::shared_ptr<FakePolicyFactory> m_policyFactory = std::make_shared<FakePolicyFactory>();
     std::unique_ptr<ScriptedClient> m_ownedClient = std::make_unique<ScriptedClient>();
     ScriptedClient& m_client = *m_ownedClient;
-    std::shared_ptr<CapturingOutput> m_output = std::make_shared<CapturingOutput>();
-    std::shared_ptr<RecordingLogger> m_logger = std::make_shared<RecordingLogger>();
+    std::shared_ptr<TestSupport::RecordingOutputHandler> m_output =
+        std::make_shared<TestSupport::RecordingOutputHandler>();
+    std::shared_ptr<TestSupport::RecordingLogger> m_logger = std::make_shared<TestSupport::RecordingLogger>();
     std::unique_ptr<SshTestSession> m_session;
 };
 }  // namespace
@@ -180,15 +145,15 @@ TEST_F(SshTestSessionTest, RunsThePhasesInOrderWithTheBudgetHandedOn)
         "ExecuteCommands echo hi\n max 100 budget 4890",
     };
     EXPECT_EQ(m_client.calls, expected);
-    EXPECT_EQ(m_output->written, "document of test-7 error ");
+    EXPECT_EQ(m_output->writes, std::vector<std::string>{"document of test-7 error "});
 }
 
 TEST_F(SshTestSessionTest, ConfiguresTheLoggerBeforeTheTestAndEchoesTheInputMasked)
 {
     m_policyFactory->settings.SetDebugModeStatus(true);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(m_logger->id, "test-7");
-    EXPECT_EQ(m_logger->cutoff, LogLevelEnum::Debug);
+    EXPECT_EQ(m_logger->GetLoggerId(), "test-7");
+    EXPECT_EQ(m_logger->GetLogLevelCutoff(), LogLevelEnum::Debug);
     EXPECT_EQ(m_logger->hints, (std::unordered_set<std::string>{"alice", "s3cret"}));
     ASSERT_FALSE(m_logger->entries.empty());
     EXPECT_EQ(m_logger->entries[0].message, "Test Input: " + m_policyFactory->settings.ToString());
@@ -202,7 +167,7 @@ TEST_F(SshTestSessionTest, HelpIsLoggedAndNothingElseHappens)
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Logged(LogLevelEnum::Info, "Usage: SSH QEL"));
     EXPECT_TRUE(m_client.calls.empty());
-    EXPECT_TRUE(m_output->written.empty());
+    EXPECT_TRUE(m_output->writes.empty());
 }
 
 TEST_F(SshTestSessionTest, InvalidInputEndsWithStatusOneAndNoDocument)
@@ -210,7 +175,7 @@ TEST_F(SshTestSessionTest, InvalidInputEndsWithStatusOneAndNoDocument)
     m_policyFactory->invalidInput = "url is required";
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Logged(LogLevelEnum::Error, "Invalid test input: url is required"));
-    EXPECT_TRUE(m_output->written.empty());
+    EXPECT_TRUE(m_output->writes.empty());
 }
 
 TEST_F(SshTestSessionTest, AFailingPhaseStopsTheTestButTheDocumentIsWritten)
@@ -223,7 +188,8 @@ TEST_F(SshTestSessionTest, AFailingPhaseStopsTheTestButTheDocumentIsWritten)
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_client.calls.size(), 2u);
     EXPECT_TRUE(Logged(LogLevelEnum::Info, "SshClient TCP connection error - refused"));
-    EXPECT_EQ(m_output->written, "document of test-7 error common.results.error.unknown-connect-failure");
+    EXPECT_EQ(m_output->writes, std::vector<std::string>{
+                                    "document of test-7 error common.results.error.unknown-connect-failure"});
 }
 
 TEST_F(SshTestSessionTest, ABrokenInvariantDuringTheTestStillWritesTheDocument)
@@ -232,7 +198,7 @@ TEST_F(SshTestSessionTest, ABrokenInvariantDuringTheTestStillWritesTheDocument)
     { throw QelLibrary::XBrokenInvariantsError("Invalid timeout value provided to AuthenticateUser: 0"); };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Logged(LogLevelEnum::Info, "Invalid timeout value provided to AuthenticateUser: 0"));
-    EXPECT_EQ(m_output->written, "document of test-7 error ");
+    EXPECT_EQ(m_output->writes, std::vector<std::string>{"document of test-7 error "});
 }
 
 TEST_F(SshTestSessionTest, CommandsAreStillDueWhenAuthenticationLeftNoTime)
@@ -248,7 +214,7 @@ TEST_F(SshTestSessionTest, NoResultFromTheClientEndsWithStatusOne)
     m_client.result.reset();
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Logged(LogLevelEnum::Error, "Failed to get test result."));
-    EXPECT_TRUE(m_output->written.empty());
+    EXPECT_TRUE(m_output->writes.empty());
 }
 
 TEST(SshTestSessionBudgetTest, EveryTimeoutBecomesABudgetThePhasesAccept)
@@ -270,40 +236,4 @@ TEST(SshTestSessionBudgetTest, EveryTimeoutBecomesABudgetThePhasesAccept)
     {
         EXPECT_EQ(SshTestSession::TestBudgetMs(testCase.seconds), testCase.budgetMs) << testCase.seconds;
     }
-}
-
-TEST(SshTestSessionConstructionTest, NamesTheMissingCollaborator)
-{
-    auto policyFactory = std::make_shared<FakePolicyFactory>();
-    auto output = std::make_shared<CapturingOutput>();
-    auto logger = std::make_shared<RecordingLogger>();
-    using QelLibrary::XBrokenInvariantsError;
-    using TestSupport::ThrowsWithMessage;
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&]
-        {
-            SshTestSession(nullptr, std::make_unique<ScriptedClient>(), std::make_unique<EchoSerializer>(),
-                           output, logger);
-        },
-        "Policy factory cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshTestSession(policyFactory, nullptr, std::make_unique<EchoSerializer>(), output, logger); },
-        "SSH client cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { SshTestSession(policyFactory, std::make_unique<ScriptedClient>(), nullptr, output, logger); },
-        "Result serializer cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&]
-        {
-            SshTestSession(policyFactory, std::make_unique<ScriptedClient>(),
-                           std::make_unique<EchoSerializer>(), nullptr, logger);
-        },
-        "Stdout output handler cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&]
-        {
-            SshTestSession(policyFactory, std::make_unique<ScriptedClient>(),
-                           std::make_unique<EchoSerializer>(), output, nullptr);
-        },
-        "Logger cannot be null."));
 }

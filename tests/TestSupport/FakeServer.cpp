@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "TestSupport/FileDescriptor.h"
+#include "TestSupport/Pipe.h"
 #include "TestSupport/ProcessRunner.h"
 
 namespace TestSupport
@@ -30,12 +32,11 @@ std::string NewLogPath()
 {
     const char* directory = std::getenv("TMPDIR");
     std::string pattern = std::string(directory != nullptr ? directory : "/tmp") + "/qel-fake-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    const FileDescriptor file(mkstemp(pattern.data()));
+    if (!file.IsOpen())
     {
         throw std::runtime_error(std::string("FakeServer: mkstemp failed: ") + std::strerror(errno));
     }
-    close(fd);
     return pattern;
 }
 
@@ -80,26 +81,23 @@ FakeServer::FakeServer(const std::string& mode, const std::vector<std::string>& 
     }
     pointers.push_back(nullptr);
 
-    int portPipe[2];
-    if (pipe2(portPipe, O_CLOEXEC) != 0)
-    {
-        throw std::runtime_error(std::string("FakeServer: pipe2 failed: ") + std::strerror(errno));
-    }
-    const int logFd = open(m_logPath.c_str(), O_WRONLY | O_CLOEXEC);
+    Pipe portPipe;
+    FileDescriptor logFile = OpenFile(m_logPath, O_WRONLY, "FakeServer");
+    const FileDescriptor noInput = OpenFile("/dev/null", O_RDONLY, "FakeServer");
     m_pid = fork();
     if (m_pid == 0)
     {
-        dup2(portPipe[1], 1);
-        dup2(logFd, 2);
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, 0);
+        if (dup2(noInput.Get(), 0) < 0 || dup2(portPipe.Write(), 1) < 0 || dup2(logFile.Get(), 2) < 0)
+        {
+            _exit(126);
+        }
         execvp(pointers[0], pointers.data());
         _exit(127);
     }
-    close(portPipe[1]);
-    close(logFd);
-    const std::string line = m_pid > 0 ? ReadFirstLine(portPipe[0], std::chrono::seconds(10)) : "";
-    close(portPipe[0]);
+    // Only the child may hold the write end: the port is read until the fake prints it or ends.
+    portPipe.CloseWrite();
+    logFile.Close();
+    const std::string line = m_pid > 0 ? ReadFirstLine(portPipe.Read(), std::chrono::seconds(10)) : "";
     const long port = std::strtol(line.c_str(), nullptr, 10);
     if (port <= 0 || port > 65535)
     {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "TestSupport/Pipe.h"
+
 extern char** environ;
 
 namespace TestSupport
@@ -16,41 +18,6 @@ namespace TestSupport
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-class Pipe
-{
-public:
-    Pipe()
-    {
-        if (pipe2(m_ends, O_CLOEXEC) != 0)
-        {
-            throw std::runtime_error(std::string("pipe2 failed: ") + std::strerror(errno));
-        }
-    }
-    ~Pipe()
-    {
-        CloseRead();
-        CloseWrite();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int Read() const { return m_ends[0]; }
-    int Write() const { return m_ends[1]; }
-    void CloseRead() { Close(m_ends[0]); }
-    void CloseWrite() { Close(m_ends[1]); }
-
-private:
-    static void Close(int& fd)
-    {
-        if (fd >= 0)
-        {
-            close(fd);
-            fd = -1;
-        }
-    }
-    int m_ends[2] = {-1, -1};
-};
 
 // Strings for execve are built before fork: the child of a threaded program may not allocate.
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra)

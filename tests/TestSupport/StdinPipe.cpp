@@ -1,10 +1,13 @@
 #include "TestSupport/StdinPipe.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "TestSupport/Pipe.h"
 
 namespace TestSupport
 {
@@ -19,35 +22,27 @@ void Check(bool succeeded, const char* what)
 }
 }  // namespace
 
-StdinPipe::StdinPipe()
+StdinPipe::StdinPipe() : m_savedStdin(fcntl(0, F_DUPFD_CLOEXEC, 0))
 {
-    m_savedStdin = dup(0);
-    Check(m_savedStdin >= 0, "dup");
-    int ends[2];
-    Check(pipe(ends) == 0, "pipe");
-    Check(dup2(ends[0], 0) == 0, "dup2");
-    close(ends[0]);
-    m_writer = ends[1];
+    Check(m_savedStdin.IsOpen(), "dup");
+    Pipe pipe;
+    Check(dup2(pipe.Read(), 0) == 0, "dup2");
+    m_writer = pipe.TakeWrite();
 }
 
 StdinPipe::~StdinPipe()
 {
     CloseWriter();
-    dup2(m_savedStdin, 0);
-    close(m_savedStdin);
+    dup2(m_savedStdin.Get(), 0);
 }
 
 void StdinPipe::Write(const std::string& text) const
 {
-    Check(write(m_writer, text.data(), text.size()) == static_cast<ssize_t>(text.size()), "write");
+    Check(write(m_writer.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()), "write");
 }
 
 void StdinPipe::CloseWriter()
 {
-    if (m_writer >= 0)
-    {
-        close(m_writer);
-        m_writer = -1;
-    }
+    m_writer.Close();
 }
 }  // namespace TestSupport

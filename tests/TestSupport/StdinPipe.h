@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "TestSupport/FileDescriptor.h"
+
 namespace TestSupport
 {
 // Places the read end of a fresh pipe on descriptor 0 for its lifetime and restores the previous standard
@@ -19,7 +21,7 @@ public:
     void CloseWriter();
 
 private:
-    int m_savedStdin = -1;
-    int m_writer = -1;
+    FileDescriptor m_savedStdin;
+    FileDescriptor m_writer;
 };
 }  // namespace TestSupport

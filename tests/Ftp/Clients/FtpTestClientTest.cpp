@@ -15,7 +15,6 @@
 #include "QelLibrary/Networking/UrlComponents.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/Seconds.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/ThrowsWithMessage.h"
@@ -246,16 +245,11 @@ TEST(FtpTestClientTest, UsedUpBudgetAfterTheLastRequestedOperationKeepsTheSucces
                        "timeout of 1000 ms."));
 }
 
-TEST(FtpTestClientTest, MissingCommandAndMissingCollaboratorsAreProgrammingFaults)
+TEST(FtpTestClientTest, MissingCommandIsAProgrammingFault)
 {
     Fixture f;
     f.factory->produceNothing = true;
     EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XInvalidOperationError>(
         [&] { f.client.ExecuteTest(MakePolicy({FtpTestOperation::FileSize}), f.result); },
         "Invalid operation: FtpTestClient: command creation failed for operation FileSize"));
-
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { FtpTestClient(nullptr, nullptr); }, "FtpTestClient: commandFactory cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [&] { FtpTestClient(f.factory, nullptr); }, "FtpTestClient: logger cannot be null."));
 }

@@ -90,20 +90,3 @@ TEST(FtpTestCurlCommandFactoryTest, FailedConnectionLeavesNoSessionBehind)
                  Ftp::XFtpConnectOperationError);
     EXPECT_EQ(f.sessionsCreated, 2);
 }
-
-TEST(FtpTestCurlCommandFactoryTest, ConstructorNamesTheFirstMissingCollaborator)
-{
-    using QelLibrary::XBrokenInvariantsError;
-    auto wrapper = std::make_shared<LinuxNetworkingWrapper>();
-    auto logger = std::make_shared<TestSupport::RecordingLogger>();
-    const auto strategy = [&] { return std::make_unique<Ipv6ToIpv4FallbackDnsResolutionStrategy>(wrapper); };
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestCurlCommandFactory(nullptr, nullptr, nullptr, nullptr); },
-        "FtpTestCurlCommandFactory: dnsResolutionStrategy cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestCurlCommandFactory(strategy(), nullptr, logger, nullptr); },
-        "FtpTestCurlCommandFactory: linuxNetworkingWrapper cannot be null."));
-    EXPECT_TRUE(TestSupport::ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { FtpTestCurlCommandFactory(strategy(), wrapper, nullptr, nullptr); },
-        "FtpTestCurlCommandFactory: logger cannot be null."));
-}

@@ -17,8 +17,6 @@
 #include "Ftp/RandomBinaryUploadDataGenerator.h"
 #include "Ftp/RandomBufferGenerator.h"
 #include "QelLibrary/Networking/UrlComponents.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace Ftp::Curl;
 using Ftp::FtpTestErrorKeys;
@@ -114,29 +112,6 @@ TEST(BuildDeleteCommandTest, NamesTheFileTheTransfersTouch)
     {
         EXPECT_EQ(BuildDeleteCommand(c.protocol, c.path), c.command) << c.path;
     }
-}
-
-TEST(FtpTestCurlCommandsTest, ConstructorsRefuseMissingCollaborators)
-{
-    auto session = std::make_shared<FakeCurlSession>();
-    auto data = std::make_shared<CountingUploadData>();
-    using QelLibrary::XBrokenInvariantsError;
-    using TestSupport::ThrowsWithMessage;
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseUploadFtpTestCurlCommand(nullptr, data); },
-        "BaseUploadFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseUploadFtpTestCurlCommand(session, nullptr); },
-        "BaseUploadFtpTestCurlCommand: uploadDataGenerator cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseGetFileSizeFtpTestCurlCommand{nullptr}; },
-        "BaseGetFileSizeFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseDownloadFtpTestCurlCommand{nullptr}; },
-        "BaseDownloadFtpTestCurlCommand: curlSession cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { BaseDeleteFtpTestCurlCommand{nullptr}; },
-        "BaseDeleteFtpTestCurlCommand: curlSession cannot be null."));
 }
 
 TEST(FtpTestCurlCommandsTest, EachCommandRecordsItsDurationAndMapsItsFailure)

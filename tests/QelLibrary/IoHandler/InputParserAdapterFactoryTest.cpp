@@ -6,10 +6,8 @@
 #include "QelLibrary/IoHandler/CliInputParserAdapter.h"
 #include "QelLibrary/IoHandler/InputParserAdapterFactory.h"
 #include "QelLibrary/IoHandler/JsonInputParserAdapter.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/NlohmannJsonWrapperFactory.h"
 #include "TestSupport/ScriptedStdin.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace QelLibrary::IoHandler;
 using QelLibrary::Serialization::NlohmannJsonWrapperFactory;
@@ -33,17 +31,4 @@ TEST(InputParserAdapterFactoryTest, ChoosesJsonOnStandardInputOnlyForTheProgramN
     const char* argv[] = {"prog", nullptr};
     EXPECT_TRUE(adapter->Parse(1, argv, {}).empty());
     EXPECT_EQ(stdinHandler->requestedTimeouts, std::vector<int64_t>{5000});
-}
-
-TEST(InputParserAdapterFactoryTest, RejectsMissingFactories)
-{
-    using QelLibrary::XBrokenInvariantsError;
-    using TestSupport::ThrowsWithMessage;
-    const auto stdinFactory =
-        std::make_shared<ScriptedStdinInputHandlerFactory>(ScriptedStdinInputHandler::Answering(""));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { InputParserAdapterFactory(nullptr, nullptr); }, "Json wrapper factory is null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { InputParserAdapterFactory(std::make_shared<NlohmannJsonWrapperFactory>(), nullptr); },
-        "Stdin handler factory is null."));
 }

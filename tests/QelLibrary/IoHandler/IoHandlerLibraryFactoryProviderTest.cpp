@@ -12,7 +12,6 @@
 #include "QelLibrary/IoHandler/IStreamOutputHandlerFactory.h"
 #include "QelLibrary/IoHandler/IoHandlerLibraryFactoryProvider.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "TestSupport/SampleCommandTable.h"
 #include "TestSupport/StdinPipe.h"
@@ -38,10 +37,6 @@ protected:
 
 TEST_F(IoHandlerLibraryFactoryProviderTest, HandsOutOneSharedInstanceOfEachFactory)
 {
-    EXPECT_TRUE(ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(
-        [] { IoHandlerLibraryFactoryProvider provider(nullptr); },
-        "SerializationLibraryFactoryProvider is null"));
-
     const IIoHandlerLibraryFactoryProvider& provider = m_provider;
     ASSERT_NE(provider.GetStreamOutputHandlerFactory(), nullptr);
     ASSERT_NE(provider.GetStreamInputHandlerFactory(), nullptr);

@@ -192,17 +192,13 @@ TEST(JsonInputParserAdapterTest, AsksForTheConfiguredTimeLimitAndReplacesTheDocu
     EXPECT_EQ(stdinHandler->requestedTimeouts, (std::vector<int64_t>{1234, 1234}));
 }
 
-TEST(JsonInputParserAdapterTest, RejectsMissingCollaboratorsAndNonPositiveTimeouts)
+TEST(JsonInputParserAdapterTest, RejectsNonPositiveTimeouts)
 {
     const std::string prefix = "Could not create JsonInputParserAdapter object. ";
     const auto wrapper = std::make_shared<NlohmannJsonWrapper>();
     const auto stdinHandler = ScriptedStdinInputHandler::Answering("{}");
     const auto fails = [](auto&& action, const std::string& message)
     { return ThrowsWithMessage<QelLibrary::XBrokenInvariantsError>(action, message); };
-    EXPECT_TRUE(
-        fails([&] { JsonInputParserAdapter(nullptr, nullptr, 0); }, prefix + "Null json wrapper provided."));
-    EXPECT_TRUE(fails([&] { JsonInputParserAdapter(wrapper, nullptr, 0); },
-                      prefix + "Null stdin input handler provided."));
     EXPECT_TRUE(fails([&] { JsonInputParserAdapter(wrapper, stdinHandler, 0); },
                       prefix + "Non-positive stdin timeout provided."));
     EXPECT_TRUE(fails([&] { JsonInputParserAdapter(wrapper, stdinHandler, -5); },

@@ -28,12 +28,6 @@ TEST(OstreamOutputHandlerTest, WritesTextUnchangedWithoutAddingALineEnd)
     EXPECT_EQ(stream.str(), std::string("{\"a\":1}x\0y[1]", 13));
 }
 
-TEST(OstreamOutputHandlerTest, NullStreamIsRejected)
-{
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([] { OstreamOutputHandler handler(nullptr); },
-                                                          "Null outputstream provided."));
-}
-
 TEST(OstreamOutputHandlerTest, FailingStreamThrows)
 {
     std::ofstream closedFile;

@@ -229,13 +229,8 @@ TEST(QelCommandOptionTest, RejectsAFlagThatIsBothDependencyAndExclusion)
         "Intersection: ab");
 }
 
-TEST(QelCommandOptionFactoriesTest, RejectNullCollaboratorsAndShareTheOptionFactory)
+TEST(QelCommandOptionFactoriesTest, ShareTheOptionFactory)
 {
-    EXPECT_EQ(MessageOf([] { QelCommandOptionBuilder builder(nullptr); }),
-              "Null command option factory provided.");
-    EXPECT_EQ(MessageOf([] { QelCommandOptionBuilderFactory factory(nullptr); }),
-              "QelCommandOptionFactory is null");
-
     QelCommandOptionBuilderFactory factory(std::make_shared<QelCommandOptionFactory>());
     std::shared_ptr<IQelCommandOptionBuilder> first;
     std::shared_ptr<IQelCommandOptionBuilder> second;

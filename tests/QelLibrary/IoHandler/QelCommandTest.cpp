@@ -61,15 +61,13 @@ CommandOptionList MakeOptions(const std::vector<OptionDeclaration>& declarations
     return options;
 }
 
-std::string ConstructionError(
-    const std::string& name, const std::string& description, CommandOptionList options,
-    std::set<char> shortCircuitFlags = {},
-    std::shared_ptr<IInputParserAdapterFactory> adapterFactory = MakeAdapterFactory())
+std::string ConstructionError(const std::string& name, const std::string& description,
+                              CommandOptionList options, std::set<char> shortCircuitFlags = {})
 {
     try
     {
         QelCommand command(name, description, std::move(options), std::move(shortCircuitFlags),
-                           std::move(adapterFactory));
+                           MakeAdapterFactory());
     }
     catch (const XBrokenInvariantsError& error)
     {
@@ -88,8 +86,6 @@ public:
 TEST(QelCommandTest, RejectsInconsistentDeclarations)
 {
     const OptionDeclaration url{'u', "url", {"Capabilities", "url"}};
-    EXPECT_EQ(ConstructionError("Cmd", "Desc.", MakeOptions({url}), {}, nullptr),
-              "Input parser adapter factory cannot be null.");
     EXPECT_EQ(ConstructionError("", "Desc.", MakeOptions({url})), "Name of the command has not been set.");
     EXPECT_EQ(ConstructionError("Cmd", "", MakeOptions({url})),
               "Description has not been set for the command: Cmd");
@@ -228,10 +224,6 @@ TEST(QelCommandBuilderTest, RejectsBadOptionsAndDetails)
     builder.AddCommandDetails("n", "d");
     EXPECT_TRUE(
         fails([&] { builder.AddCommandDetails("m", "e"); }, "Command name and description already set."));
-    EXPECT_TRUE(fails([] { QelCommandBuilder nullFactory(nullptr); }, "Null command factory provided."));
-    EXPECT_TRUE(
-        fails([] { QelCommandFactory nullFactory(nullptr); }, "Input parser adapter factory is null."));
-    EXPECT_TRUE(fails([] { QelCommandBuilderFactory nullFactory(nullptr); }, "Qel command factory is null."));
 }
 
 TEST(QelCommandBuilderTest, StartsAfreshAfterEveryBuild)

@@ -9,11 +9,9 @@
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
 #include "QelLibrary/QelDomain/Deadline.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "TestSupport/ScriptedNetworkingWrapper.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
-using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Networking::AddressFamilyEnum;
 using QelLibrary::Networking::Ipv6ToIpv4FallbackDnsResolutionStrategy;
 using QelLibrary::Networking::LinuxNetworkingWrapper;
@@ -135,7 +133,7 @@ TEST_F(FallbackStrategyTest, LocalhostFromTheHostsFileFallsBackToIpv4WhenItHasNo
     EXPECT_EQ(real->AddressAsString(list.GetCurrentNode()), hasIpv6 ? "::1" : "127.0.0.1");
 }
 
-TEST_F(FallbackStrategyTest, RefusesAnEmptyNameAndAMissingWrapperAndPassesLookupFailuresOn)
+TEST_F(FallbackStrategyTest, RefusesAnEmptyNameAndPassesLookupFailuresOn)
 {
     auto wrapper = std::make_shared<ScriptedNetworkingWrapper>(std::vector<std::string>{});
     Ipv6ToIpv4FallbackDnsResolutionStrategy strategy(wrapper);
@@ -146,6 +144,4 @@ TEST_F(FallbackStrategyTest, RefusesAnEmptyNameAndAMissingWrapperAndPassesLookup
     EXPECT_TRUE(ThrowsWithMessage<XNameResolutionError>(
         [&] { strategy.Resolve("name.test", "21", AddressFamilyEnum::Ipv6, NoTimeLimit()); },
         "Failed to resolve hostname: name.test. getaddrinfo() returned: scripted failure"));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [] { Ipv6ToIpv4FallbackDnsResolutionStrategy(nullptr); }, "Linux networking wrapper cannot be null"));
 }

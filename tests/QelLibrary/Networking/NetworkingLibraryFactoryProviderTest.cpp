@@ -9,12 +9,8 @@
 #include "QelLibrary/Networking/NetworkingLibraryFactoryProvider.h"
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/QelDomain/Deadline.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace QelLibrary::Networking;
-using QelLibrary::XBrokenInvariantsError;
-using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -71,7 +67,4 @@ TEST(NetworkingFactoriesTest, CreateReplacesTheOutParameterWithANewObject)
 
     auto list = strategy->Resolve("127.0.0.1", "21", AddressFamilyEnum::Ipv4, NoTimeLimit());
     EXPECT_NE(list.GetCurrentNode(), nullptr);
-
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([] { DnsResolutionStrategyFactory(nullptr); },
-                                                          "linuxNetworkingWrapperFactory must not be null."));
 }

@@ -15,8 +15,9 @@ TEST(DeadlineTest, TestTimeoutBecomesTheBudgetWithZeroAsTheLongestOne)
         int64_t seconds;
         int64_t expectedMs;
     };
-    for (const Case& c : {Case{3, 3000}, Case{0, Deadline::kLongestBudgetMs},
-                          Case{2147483, Deadline::kLongestBudgetMs}, Case{INT64_MAX, Deadline::kLongestBudgetMs}})
+    for (const Case& c :
+         {Case{3, 3000}, Case{0, Deadline::kLongestBudgetMs}, Case{2147483, Deadline::kLongestBudgetMs},
+          Case{INT64_MAX, Deadline::kLongestBudgetMs}})
     {
         const Deadline deadline = Deadline::FromTestTimeout(c.seconds);
         EXPECT_LE(deadline.RemainingMs(), c.expectedMs) << c.seconds;
@@ -27,7 +28,8 @@ TEST(DeadlineTest, TestTimeoutBecomesTheBudgetWithZeroAsTheLongestOne)
 
 TEST(DeadlineTest, APassedDeadlineNeverTurnsIntoWaitForever)
 {
-    for (const Deadline& deadline : {Deadline::FromTestTimeout(-5), Deadline::After(0ms), Deadline::After(-10ms)})
+    for (const Deadline& deadline :
+         {Deadline::FromTestTimeout(-5), Deadline::After(0ms), Deadline::After(-10ms)})
     {
         EXPECT_TRUE(deadline.IsExpired());
         EXPECT_EQ(0, deadline.RemainingMs());

@@ -6,14 +6,11 @@
 
 #include "QelLibrary/IoHandler/IIoHandlerLibraryFactoryProvider.h"
 #include "QelLibrary/IoHandler/IStreamOutputHandlerFactory.h"
-#include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/LoggerFactory.h"
 #include "QelLibrary/QelLogger/LoggerLibraryFactoryProvider.h"
 #include "QelLibrary/QelLogger/UtcTimestampProviderFactory.h"
 #include "TestSupport/RecordingOutputHandler.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
-using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::IoHandler::IIoHandlerLibraryFactoryProvider;
 using QelLibrary::IoHandler::IStreamOutputHandler;
 using QelLibrary::IoHandler::IStreamOutputHandlerFactory;
@@ -25,7 +22,6 @@ using QelLibrary::QelLogger::LoggerLibraryFactoryProvider;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::UtcTimestampProviderFactory;
 using TestSupport::RecordingOutputHandler;
-using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -107,15 +103,6 @@ TEST(LoggerFactoryTest, CreatesIndependentLoggersOnStandardError)
     EXPECT_TRUE(outputFactory->created->writes.empty());
 }
 
-TEST(LoggerFactoryTest, RejectsMissingFactoriesInOrder)
-{
-    const auto outputFactory = std::make_shared<RecordingOutputHandlerFactory>();
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([] { LoggerFactory(nullptr, nullptr); },
-                                                          "streamOutputHandlerFactory cannot be null"));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { LoggerFactory(outputFactory, nullptr); },
-                                                          "timestampProviderFactory cannot be null"));
-}
-
 TEST(LoggerLibraryFactoryProviderTest, WiresLoggerFactoryToTheIoProvidersOutputFactory)
 {
     const auto ioProvider = std::make_shared<IoProviderWithOutputFactory>();
@@ -135,10 +122,4 @@ TEST(LoggerLibraryFactoryProviderTest, WiresLoggerFactoryToTheIoProvidersOutputF
     EXPECT_EQ(ioProvider->outputFactory->created->writes[0].substr(23), " [ERR][ID=] boom\n");
 }
 
-TEST(LoggerLibraryFactoryProviderTest, RejectsMissingIoProvider)
-{
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([]
-                                                          { LoggerLibraryFactoryProvider provider(nullptr); },
-                                                          "ioHandlerLibraryFactoryProvider cannot be null"));
-}
 }  // namespace

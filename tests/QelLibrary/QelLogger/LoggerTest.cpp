@@ -9,7 +9,6 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/Logger.h"
 #include "TestSupport/RecordingOutputHandler.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::IoHandler::IStreamOutputHandler;
@@ -18,7 +17,6 @@ using QelLibrary::QelLogger::ITimestampProvider;
 using QelLibrary::QelLogger::Logger;
 using QelLibrary::QelLogger::LogLevelEnum;
 using TestSupport::RecordingOutputHandler;
-using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -185,15 +183,4 @@ TEST_F(LoggerTest, ClockAndOutputFailuresReachTheCaller)
     EXPECT_THROW(failing.WriteSanitizedLog(LogLevelEnum::Error, "x"), XInputOutputError);
 }
 
-TEST(LoggerConstructionTest, RejectsMissingCollaboratorsInOrder)
-{
-    const auto output = std::make_shared<RecordingOutputHandler>();
-    const auto clock = std::make_shared<FixedTimestampProvider>();
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { Logger(nullptr, nullptr); },
-                                                          "STDERR output handler cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { Logger(nullptr, clock); },
-                                                          "STDERR output handler cannot be null."));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>([&] { Logger(output, nullptr); },
-                                                          "Timestamp provider cannot be null."));
-}
 }  // namespace

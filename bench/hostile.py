@@ -1,0 +1,112 @@
+"""The cases of bench/hostile; run through bench/hostile, which provides the servers and the build."""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.environ["QEL_BENCH_BUILD"]
+RUNS = int(os.environ["QEL_BENCH_RUNS"])
+BUDGET = int(os.environ["QEL_BENCH_BUDGET"])
+STATE = os.environ["QEL_SERVERS_STATE"]
+FAKES = os.path.join(ROOT, "scripts", "fakes.py")
+INPUT_LIMIT = 5.0  # the monitors' limit for the standard-input line
+KILL_AFTER = BUDGET + 30  # a run still going then is ended and reported as hung
+
+
+def start_fake(mode, *arguments, host="127.0.0.1"):
+    fake = subprocess.Popen([sys.executable, FAKES, mode, "--host", host, "--lifetime", "600", *arguments],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return fake, int(fake.stdout.readline())
+
+
+def monitor(program, *arguments):
+    return [os.path.join(BUILD, program), *arguments]
+
+
+def ftp(url, *flags):
+    return monitor("ftp_monitor", "-u", url, "-n", "qeluser", "-p", "Zx9Secret", "-m", "-G", "-t", str(BUDGET),
+                   *flags)
+
+
+def ssh(target):
+    return monitor("ssh_monitor", "-u", target, "-n", "qeluser", "-p", "Zx9Secret", "-t", str(BUDGET))
+
+
+def error_key(document):
+    try:
+        step = json.loads(document)["MonitorResults"][0]["StepResults"][0]
+        return step["OtherData"].get("common.results.error-code", "")
+    except (ValueError, LookupError):
+        return "(no document)"
+
+
+def run_once(argv, stdin_text=None, stall=False):
+    start = time.monotonic()
+    process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if stall:
+        # The line is started and never finished; the writer stays open until the monitor has gone.
+        process.stdin.write(stdin_text.encode())
+        process.stdin.flush()
+        out, err = process.stdout.read(), process.stderr.read()
+        process.wait()
+        process.stdin.close()
+    else:
+        try:
+            out, err = process.communicate(input=(stdin_text or "").encode(), timeout=KILL_AFTER)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            return time.monotonic() - start, "killed: no end within %d s" % KILL_AFTER, 0
+    wall = time.monotonic() - start
+    return wall, error_key(out) if out else "exit %d" % process.returncode, len(err)
+
+
+def main():
+    cert, key = STATE + "/tls/cert.pem", STATE + "/tls/key.pem"
+    flood, flood_port = start_fake("garbage-flood")
+    tls_flood, tls_port = start_fake("garbage-flood", "--port", "990", "--cert", cert, "--key", key,
+                                     host="127.0.0.5")
+    chatter, chatter_port = start_fake("garbage-flood", "--flood-text", "not an identification line\\r\\n")
+    drip, drip_port = start_fake("drip", "--text", "SSH-2.0-QelDrip\\r\\n", "--interval", "0.5")
+    dns, dns_port = start_fake("dns")
+    with_dns = [os.path.join(ROOT, "scripts", "with-fake-dns"), str(dns_port), "--"]
+    # The wrapper that points the lookups at the fake takes time of its own: it is measured and taken off.
+    wrapper_cost = statistics.median(run_once(with_dns + ["true"])[0] for _ in range(3))
+    partial = '{"Capabilities":{"common.test.auth-password":"Zx9Secret'
+    cases = [
+        ("FTP garbage flood", BUDGET, ftp("kq-ftp://127.0.0.1:%d/x" % flood_port), None, False),
+        ("FTP garbage flood, -d (log bytes)", BUDGET, ftp("kq-ftp://127.0.0.1:%d/x" % flood_port, "-d"), None,
+         False),
+        ("implicit FTPS garbage flood", BUDGET, ftp("kq-ftps://127.0.0.5:990/x", "-s"), None, False),
+        ("SFTP pre-identification flood", BUDGET, ftp("kq-sftp://127.0.0.1:%d/x" % chatter_port), None, False),
+        ("SSH pre-identification flood", BUDGET, ssh("127.0.0.1:%d" % chatter_port), None, False),
+        ("SSH identification one byte per 0.5 s", BUDGET, ssh("127.0.0.1:%d" % drip_port), None, False),
+        ("FTP, name service never answers", BUDGET, with_dns + ftp("kq-ftp://silent.qel.test:2121/x"), None,
+         False),
+        ("SSH, name service never answers", BUDGET, with_dns + ssh("silent.qel.test:2222"), None, False),
+        ("ftp_monitor, input stalls mid-line", INPUT_LIMIT, monitor("ftp_monitor"), partial, True),
+        ("ssh_monitor, input stalls mid-line", INPUT_LIMIT, monitor("ssh_monitor"), partial, True),
+        ("ftp_monitor, 1 MiB line", INPUT_LIMIT, monitor("ftp_monitor"), partial + "x" * (1 << 20), False),
+        ("ssh_monitor, 1 MiB line", INPUT_LIMIT, monitor("ssh_monitor"), partial + "x" * (1 << 20), False),
+    ]
+    print("name-service rows: the wrapper's own %.2f s is taken off" % wrapper_cost)
+    print("%-40s %7s %23s %9s  %s" % ("case", "budget", "wall s (min/median/max)", "log bytes", "result"))
+    try:
+        for name, budget, argv, stdin_text, stall in cases:
+            results = [run_once(argv, stdin_text, stall) for _ in range(RUNS)]
+            walls = [wall - (wrapper_cost if argv[0] == with_dns[0] else 0) for wall, _, _ in results]
+            keys = sorted({key for _, key, _ in results})
+            print("%-40s %6.1fs %7.2f /%6.2f /%6.2f %9d  %s" % (
+                name, budget, min(walls), statistics.median(walls), max(walls), max(r[2] for r in results),
+                ", ".join(keys)), flush=True)
+    finally:
+        for fake in (flood, tls_flood, chatter, drip, dns):
+            fake.terminate()
+
+
+if __name__ == "__main__":
+    main()
