@@ -16,21 +16,23 @@ SshClient::SshClient(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrat
 
 SshClient::~SshClient() = default;
 
-int64_t SshClient::Connect(const std::string& hostName, uint16_t port,
-                           QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs)
+void SshClient::Connect(const std::string& hostName, uint16_t port,
+                        QelLibrary::Networking::AddressFamilyEnum family,
+                        const QelLibrary::QelDomain::Deadline& deadline)
 {
-    return m_impl->Connect(hostName, port, family, budgetMs);
+    m_impl->Connect(hostName, port, family, deadline);
 }
 
-int64_t SshClient::AuthenticateUser(const std::string& username, const std::string& password,
-                                    int64_t budgetMs)
+void SshClient::AuthenticateUser(const std::string& username, const std::string& password,
+                                 const QelLibrary::QelDomain::Deadline& deadline)
 {
-    return m_impl->AuthenticateUser(username, password, budgetMs);
+    m_impl->AuthenticateUser(username, password, deadline);
 }
 
-int64_t SshClient::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs)
+void SshClient::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                                const QelLibrary::QelDomain::Deadline& deadline)
 {
-    return m_impl->ExecuteCommands(commands, maxDownloadBytes, budgetMs);
+    m_impl->ExecuteCommands(commands, maxDownloadBytes, deadline);
 }
 
 std::unique_ptr<SshTestResult> SshClient::GetResults()
@@ -38,8 +40,8 @@ std::unique_ptr<SshTestResult> SshClient::GetResults()
     return m_impl->GetResults();
 }
 
-void SshClient::SetLoggingHints(bool debug, bool unsecured)
+void SshClient::SetTraceMaskFor(bool debug, bool unsecured)
 {
-    m_impl->SetLoggingHints(debug, unsecured);
+    m_impl->SetTraceMaskFor(debug, unsecured);
 }
 }  // namespace Ssh

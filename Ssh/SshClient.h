@@ -19,14 +19,14 @@ public:
               std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
     ~SshClient() override;
 
-    int64_t Connect(const std::string& hostName, uint16_t port,
-                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs) override;
-    int64_t AuthenticateUser(const std::string& username, const std::string& password,
-                             int64_t budgetMs) override;
-    int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
-                            int64_t budgetMs) override;
+    void Connect(const std::string& hostName, uint16_t port, QelLibrary::Networking::AddressFamilyEnum family,
+                 const QelLibrary::QelDomain::Deadline& deadline) override;
+    void AuthenticateUser(const std::string& username, const std::string& password,
+                          const QelLibrary::QelDomain::Deadline& deadline) override;
+    void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                         const QelLibrary::QelDomain::Deadline& deadline) override;
     std::unique_ptr<SshTestResult> GetResults() override;
-    void SetLoggingHints(bool debug, bool unsecured) override;
+    void SetTraceMaskFor(bool debug, bool unsecured) override;
 
     class SshClientImpl;
 

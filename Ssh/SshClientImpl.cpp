@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "QelLibrary/Networking/WaitForSocket.h"
 #include "QelLibrary/Networking/XConnectError.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
 #include "QelLibrary/Networking/XSocketError.h"
@@ -19,16 +20,20 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
-#include "Ssh/HandshakeNotifications.h"
+#include "Ssh/Libssh2/HandshakeNotifications.h"
 #include "Ssh/SshTestErrorKeys.h"
 #include "Ssh/XLibssh2Error.h"
 
 namespace Ssh
 {
-using QelLibrary::XBrokenInvariantsError;
+using Libssh2::Libssh2ChannelPtr;
+using Libssh2::Libssh2Deleter;
+using Libssh2::Libssh2SessionPtr;
+using Libssh2::SessionStepRunner;
 using QelLibrary::XTestTimeout;
 using QelLibrary::Networking::AddressFamilyEnum;
 using QelLibrary::Networking::SocketHandle;
+using QelLibrary::Networking::SocketWaitResult;
 using QelLibrary::Networking::XConnectError;
 using QelLibrary::Networking::XNameResolutionError;
 using QelLibrary::Networking::XSocketError;
@@ -48,19 +53,14 @@ constexpr size_t kReadChunkSize = 4096;
 constexpr uint64_t kLargestOutputReservation = 64 * 1024 * 1024;
 constexpr char kChannelType[] = "session";
 constexpr char kShellRequest[] = "shell";
+constexpr std::string_view kConnectTimeoutPrefix = "SshClient connect timeout - ";
+constexpr std::string_view kCommandTimeoutPrefix = "SshClient command execution timeout - ";
+constexpr std::string_view kRethrowUnchanged;
 
 template <typename TimePoint>
-int64_t ElapsedMs(TimePoint from, TimePoint to)
+Milliseconds DurationMs(TimePoint from, TimePoint to)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-}
-
-void CheckBudget(int64_t budgetMs, const std::string& message)
-{
-    if (budgetMs < 1 || budgetMs > Milliseconds::kMaxValue)
-    {
-        throw XBrokenInvariantsError(message + std::to_string(budgetMs));
-    }
+    return Milliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
 std::string ErrnoText(int error)
@@ -96,110 +96,88 @@ SshClient::SshClientImpl::SshClientImpl(
     testResultFactory->Create(m_result);
 }
 
-SshClient::SshClientImpl::~SshClientImpl()
+void SshClient::SshClientImpl::Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family,
+                                       const Deadline& deadline)
 {
-    // The handlers stay registered on this thread; with a null context they ignore later handshakes.
-    register_banner_received_handler(&OnBannerReceived, nullptr);
-    register_key_exchanged_handler(&OnKeyExchanged, nullptr);
-}
-
-int64_t SshClient::SshClientImpl::Connect(const std::string& hostName, uint16_t port,
-                                          AddressFamilyEnum family, int64_t budgetMs)
-{
-    CheckBudget(budgetMs, "Invalid timeout provided to Connect: ");
     m_result->SetHostName(hostName);
     m_result->SetPortNumber(port);
     m_nameResolutionStart = Clock::now();
     try
     {
-        ResolveConnectAndHandshake(hostName, port, family, budgetMs);
+        ResolveConnectAndHandshake(hostName, port, family, deadline);
+        if (deadline.IsExpired())
+        {
+            // Authentication always follows; without time left it would be skipped silently.
+            throw XTestTimeout(
+                "The SSH connection used up the time budget; authentication was not attempted.");
+        }
     }
     catch (const XNameResolutionError& error)
     {
-        m_result->SetDnsDuration(Milliseconds(ElapsedMs(m_nameResolutionStart, Clock::now())));
-        RecordError(CommonTestErrors::DnsResolutionError, error.what());
-        throw XSshClientError(std::string("SshClient DNS error - ") + error.what());
+        m_result->SetDnsDuration(DurationMs(m_nameResolutionStart, Clock::now()));
+        RecordErrorAndThrow(CommonTestErrors::DnsResolutionError, error, "SshClient DNS error - ");
     }
     catch (const XConnectError& error)
     {
-        m_result->SetConnectDuration(Milliseconds(ElapsedMs(m_connectionStart, Clock::now())));
-        RecordError(CommonTestErrors::UnknownConnectFailureError, error.what());
-        throw XSshClientError(std::string("SshClient TCP connection error - ") + error.what());
+        m_result->SetConnectDuration(DurationMs(m_connectionStart, Clock::now()));
+        RecordErrorAndThrow(CommonTestErrors::UnknownConnectFailureError, error,
+                            "SshClient TCP connection error - ");
     }
     catch (const XLibssh2Error& error)
     {
-        RecordError(SshTestErrorKeys::HandshakeFailureError, error.what());
-        throw;
+        RecordErrorAndThrow(SshTestErrorKeys::HandshakeFailureError, error, kRethrowUnchanged);
     }
     catch (const XTestTimeout& error)
     {
-        RecordTimeout(error.what());
-        throw XSshClientError(std::string("SshClient connect timeout - ") + error.what());
+        RecordErrorAndThrow(CommonTestErrors::TooMuchTimeError, error, kConnectTimeoutPrefix);
     }
-    const int64_t leftMs = budgetMs - ElapsedMs(m_nameResolutionStart, Clock::now());
-    if (leftMs <= 0)
-    {
-        // Authentication always follows; without time left it would be skipped silently.
-        const XTestTimeout timeout(
-            "The SSH connection used up the time budget; authentication was not attempted.");
-        RecordTimeout(timeout.what());
-        throw XSshClientError(std::string("SshClient connect timeout - ") + timeout.what());
-    }
-    return leftMs;
 }
 
 void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
-                                                          AddressFamilyEnum family, int64_t budgetMs)
+                                                          AddressFamilyEnum family, const Deadline& deadline)
 {
     m_session.reset();
     m_socket.reset();
-    const QelLibrary::Networking::AddressInfoList addresses = ResolveWithin(hostName, port, family, budgetMs);
+    const QelLibrary::Networking::AddressInfoList addresses = ResolveWithin(hostName, port, family, deadline);
     m_result->SetHostAddress(m_linuxNetworkingWrapper->AddressAsString(addresses.GetCurrentNode()));
     m_connectionStart = Clock::now();
-    const int64_t nameResolutionMs = ElapsedMs(m_nameResolutionStart, m_connectionStart);
-    m_result->SetDnsDuration(Milliseconds(nameResolutionMs));
-    const int64_t connectBudgetMs = budgetMs - nameResolutionMs;
-    if (connectBudgetMs <= 0)
+    m_result->SetDnsDuration(DurationMs(m_nameResolutionStart, m_connectionStart));
+    if (deadline.IsExpired())
     {
         throw XTestTimeout("Name resolution used up the time budget; the TCP connection was not attempted.");
     }
 
-    m_socket = CreateTcpConnection(addresses.GetCurrentNode(), connectBudgetMs);
+    m_socket = CreateTcpConnection(addresses.GetCurrentNode(), deadline);
     m_connectionEnd = Clock::now();
-    const int64_t connectionMs = ElapsedMs(m_connectionStart, m_connectionEnd);
-    m_result->SetConnectDuration(Milliseconds(connectionMs));
-    const int64_t handshakeBudgetMs = connectBudgetMs - connectionMs;
-    if (handshakeBudgetMs <= 0)
+    m_result->SetConnectDuration(DurationMs(m_connectionStart, m_connectionEnd));
+    if (deadline.IsExpired())
     {
         throw XTestTimeout(
             "The TCP connection used up the time budget; the SSH handshake was not attempted.");
     }
 
-    m_session = SshHandshake(*m_socket, handshakeBudgetMs);
+    m_session = SshHandshake(*m_socket, deadline);
 }
 
 QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::ResolveWithin(const std::string& hostName,
                                                                                 uint16_t port,
                                                                                 AddressFamilyEnum family,
-                                                                                int64_t budgetMs)
+                                                                                const Deadline& deadline)
 {
     try
     {
-        return m_dnsResolutionStrategy->Resolve(
-            hostName, std::to_string(port), family,
-            QelLibrary::QelDomain::Deadline::After(std::chrono::milliseconds(budgetMs)));
+        return m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family, deadline);
     }
     catch (const XTestTimeout&)
     {
-        // A lookup cut by the budget still took its time.
-        m_result->SetDnsDuration(Milliseconds(ElapsedMs(m_nameResolutionStart, Clock::now())));
+        // A lookup cut by the deadline still took its time.
+        m_result->SetDnsDuration(DurationMs(m_nameResolutionStart, Clock::now()));
         throw;
     }
 }
 
-SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node, int64_t timeoutMs)
+SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node, const Deadline& deadline)
 {
-    CheckBudget(timeoutMs, "Invalid timeout value provided to CreateTcpConnection: ");
     try
     {
         SocketHandle socket(node);
@@ -211,10 +189,10 @@ SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node,
             {
                 throw XConnectError(m_result->GetHostAddress(), "Connection failed: " + ErrnoText(errno));
             }
-            WaitForTcpConnection(socket, timeoutMs);
+            WaitForTcpConnection(socket, deadline);
         }
-        socket.MakeBlocking();
         Log(LogLevelEnum::Info, "Connection established successfully.");
+        // Every later step waits on the socket itself, with poll: it stays non-blocking.
         return socket;
     }
     catch (const XSocketError& error)
@@ -224,23 +202,24 @@ SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node,
     }
     catch (const XTestTimeout&)
     {
-        m_result->SetConnectDuration(Milliseconds(ElapsedMs(m_connectionStart, Clock::now())));
+        m_result->SetConnectDuration(DurationMs(m_connectionStart, Clock::now()));
         throw;
     }
 }
 
-void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, int64_t timeoutMs)
+void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, const Deadline& deadline)
 {
-    pollfd descriptor{socket.GetSocketDescriptor(), POLLOUT, 0};
-    const int ready = ::poll(&descriptor, 1, static_cast<int>(timeoutMs));
-    if (ready < 0)
+    const int64_t timeoutMs = deadline.RemainingMs();
+    switch (QelLibrary::Networking::WaitForSocket(socket.GetSocketDescriptor(), POLLOUT, deadline))
     {
-        throw XConnectError(m_result->GetHostAddress(),
-                            "Poll error while establishing TCP connection: " + ErrnoText(errno));
-    }
-    if (ready == 0)
-    {
-        throw XTestTimeout("Connection could not be created within " + std::to_string(timeoutMs) + " ms.");
+        case SocketWaitResult::Ready:
+            break;
+        case SocketWaitResult::Expired:
+            throw XTestTimeout("Connection could not be created within " + std::to_string(timeoutMs) +
+                               " ms.");
+        case SocketWaitResult::Failed:
+            throw XConnectError(m_result->GetHostAddress(),
+                                "Poll error while establishing TCP connection: " + ErrnoText(errno));
     }
     int pendingError = 0;
     socklen_t length = sizeof(pendingError);
@@ -255,27 +234,28 @@ void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, 
     }
 }
 
-Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& socket, int64_t timeoutMs)
+Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& socket, const Deadline& deadline)
 {
-    Libssh2SessionPtr session(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr));
+    Libssh2SessionPtr session(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr),
+                              Libssh2Deleter{nullptr, socket.GetSocketDescriptor()});
     if (!session)
     {
         throw XLibssh2Error("Unable to create SSH session.", LIBSSH2_ERROR_ALLOC);
     }
-    register_banner_received_handler(&OnBannerReceived, this);
-    register_key_exchanged_handler(&OnKeyExchanged, this);
     libssh2_trace_sethandler(session.get(), this, &OnTrace);
     libssh2_trace(session.get(), m_traceMask);
 
-    libssh2_session_set_blocking(session.get(), 1);
-    libssh2_session_set_timeout(session.get(), static_cast<long>(timeoutMs));
-    const int result = libssh2_session_handshake_notifying(session.get(), socket.GetSocketDescriptor());
+    int result = 0;
+    {
+        const Libssh2::ScopedHandshakeHandlers handlers(&OnBannerReceived, &OnKeyExchanged, this);
+        result = Libssh2::libssh2_session_handshake_notifying(session.get(), socket.GetSocketDescriptor(),
+                                                              deadline);
+    }
     // Authentication is timed from here even when the key exchange went unnoticed.
     m_serviceRequestEnd = Clock::now();
     if (m_keyExchangeSucceeded)
     {
-        m_result->SetServiceRequestExchangeDuration(
-            Milliseconds(ElapsedMs(m_keyExchangeEnd, m_serviceRequestEnd)));
+        m_result->SetServiceRequestExchangeDuration(DurationMs(m_keyExchangeEnd, m_serviceRequestEnd));
     }
     if (result == LIBSSH2_ERROR_TIMEOUT)
     {
@@ -293,6 +273,11 @@ Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& soc
     return session;
 }
 
+SessionStepRunner SshClient::SshClientImpl::StepRunner(const Deadline& deadline) const
+{
+    return SessionStepRunner(m_session.get(), m_socket->GetSocketDescriptor(), deadline);
+}
+
 void SshClient::SshClientImpl::OnBannerReceived(LIBSSH2_SESSION*, int status, void* context)
 {
     if (context == nullptr || status == LIBSSH2_ERROR_EAGAIN)
@@ -304,8 +289,7 @@ void SshClient::SshClientImpl::OnBannerReceived(LIBSSH2_SESSION*, int status, vo
     try
     {
         self.m_bannerEnd = Clock::now();
-        self.m_result->SetBannerExchangeDuration(
-            Milliseconds(ElapsedMs(self.m_connectionEnd, self.m_bannerEnd)));
+        self.m_result->SetBannerExchangeDuration(DurationMs(self.m_connectionEnd, self.m_bannerEnd));
         if (status >= 0)
         {
             self.m_bannerReceived = true;
@@ -331,8 +315,7 @@ void SshClient::SshClientImpl::OnKeyExchanged(LIBSSH2_SESSION*, int status, void
     try
     {
         self.m_keyExchangeEnd = Clock::now();
-        self.m_result->SetKeyExchangeDuration(
-            Milliseconds(ElapsedMs(self.m_bannerEnd, self.m_keyExchangeEnd)));
+        self.m_result->SetKeyExchangeDuration(DurationMs(self.m_bannerEnd, self.m_keyExchangeEnd));
         if (status >= 0)
         {
             self.m_keyExchangeSucceeded = true;
@@ -360,21 +343,22 @@ void SshClient::SshClientImpl::OnTrace(LIBSSH2_SESSION*, void* context, const ch
     }
 }
 
-int64_t SshClient::SshClientImpl::AuthenticateUser(const std::string& username, const std::string& password,
-                                                   int64_t budgetMs)
+void SshClient::SshClientImpl::AuthenticateUser(const std::string& username, const std::string& password,
+                                                const Deadline& deadline)
 {
     if (!m_session)
     {
         throw XLibssh2Error("User cannot be authenticated before creating a session.", LIBSSH2_ERROR_BAD_USE);
     }
-    CheckBudget(budgetMs, "Invalid timeout value provided to AuthenticateUser: ");
-    libssh2_session_set_timeout(m_session.get(), static_cast<long>(budgetMs));
-    const int result =
-        libssh2_userauth_password_ex(m_session.get(), username.c_str(), std::strlen(username.c_str()),
-                                     password.c_str(), std::strlen(password.c_str()), nullptr);
+    const int result = StepRunner(deadline).Run(
+        [&]
+        {
+            return libssh2_userauth_password_ex(m_session.get(), username.c_str(),
+                                                std::strlen(username.c_str()), password.c_str(),
+                                                std::strlen(password.c_str()), nullptr);
+        });
     m_authenticationEnd = Clock::now();
-    const int64_t authenticationMs = ElapsedMs(m_serviceRequestEnd, m_authenticationEnd);
-    m_result->SetAuthenticationDuration(Milliseconds(authenticationMs));
+    m_result->SetAuthenticationDuration(DurationMs(m_serviceRequestEnd, m_authenticationEnd));
     if (result < 0)
     {
         const std::string& errorKey =
@@ -385,11 +369,10 @@ int64_t SshClient::SshClientImpl::AuthenticateUser(const std::string& username, 
         throw XLibssh2Error("User authentication failed.", result);
     }
     Log(LogLevelEnum::Info, "User has been authenticated successfully.");
-    return budgetMs - authenticationMs;
 }
 
-int64_t SshClient::SshClientImpl::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
-                                                  int64_t budgetMs)
+void SshClient::SshClientImpl::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                                               const Deadline& deadline)
 {
     if (!m_session)
     {
@@ -397,59 +380,59 @@ int64_t SshClient::SshClientImpl::ExecuteCommands(const std::string& commands, u
     }
     if (commands.empty())
     {
-        return budgetMs;
+        return;
     }
-    if (budgetMs <= 0)
+    if (deadline.IsExpired())
     {
-        // The session hands over an exhausted budget rather than skipping the phase, so that it is recorded.
-        const XTestTimeout timeout("Authentication used up the time budget; the commands were not run.");
-        RecordTimeout(timeout.what());
-        throw XSshClientError(std::string("SshClient command execution timeout - ") + timeout.what());
+        // The session hands over a passed deadline rather than skipping the phase, so that it is recorded.
+        RecordErrorAndThrow(
+            CommonTestErrors::TooMuchTimeError,
+            XTestTimeout("Authentication used up the time budget; the commands were not run."),
+            kCommandTimeoutPrefix);
     }
-    CheckBudget(budgetMs, "Invalid timeout value provided to ExecuteCommands: ");
-    const TimePoint start = Clock::now();
     try
     {
-        Libssh2ChannelPtr channel = CreateChannelAndWriteCommands(commands, budgetMs);
-        ReadServerResponse(std::move(channel), budgetMs - ElapsedMs(start, Clock::now()), maxDownloadBytes);
+        Libssh2ChannelPtr channel = CreateChannelAndWriteCommands(commands, deadline);
+        ReadServerResponse(std::move(channel), deadline, maxDownloadBytes);
     }
     catch (const XLibssh2Error& error)
     {
-        RecordCommandExecutionFailure(SshTestErrorKeys::CommandExecutionFailedError, error.what());
-        throw;
+        RecordCommandExecutionDuration();
+        RecordErrorAndThrow(SshTestErrorKeys::CommandExecutionFailedError, error, kRethrowUnchanged);
     }
     catch (const XTestTimeout& error)
     {
-        RecordCommandExecutionFailure(SshTestErrorKeys::CommandExecutionTimeoutError, error.what());
-        throw XSshClientError(std::string("SshClient command execution timeout - ") + error.what());
+        RecordCommandExecutionDuration();
+        RecordErrorAndThrow(SshTestErrorKeys::CommandExecutionTimeoutError, error, kCommandTimeoutPrefix);
     }
-    return budgetMs - ElapsedMs(start, Clock::now());
 }
 
 Libssh2ChannelPtr SshClient::SshClientImpl::CreateChannelAndWriteCommands(const std::string& commands,
-                                                                          int64_t timeoutMs)
+                                                                          const Deadline& deadline)
 {
-    const TimePoint deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    libssh2_session_set_timeout(m_session.get(), static_cast<long>(timeoutMs));
-    Libssh2ChannelPtr channel(libssh2_channel_open_ex(m_session.get(), kChannelType, sizeof(kChannelType) - 1,
-                                                      kChannelWindowSize, kChannelPacketSize, nullptr, 0),
-                              Libssh2Deleter{m_session.get()});
-    if (!channel)
+    const SessionStepRunner runner = StepRunner(deadline);
+    Libssh2ChannelPtr channel = OpenChannel(runner);
+    const int started = runner.Run(
+        [&]
+        {
+            return libssh2_channel_process_startup(channel.get(), kShellRequest, sizeof(kShellRequest) - 1,
+                                                   nullptr, 0);
+        });
+    if (started == LIBSSH2_ERROR_TIMEOUT)
     {
-        throw XLibssh2Error("could not create channel for command execution.", LIBSSH2_ERROR_ALLOC);
+        throw XTestTimeout("Starting the remote shell timed out.");
     }
-    // Opening the channel may have used part of the budget: the shell request gets only what is left.
-    RestrictSessionTimeoutTo(deadline);
-    const int started =
-        libssh2_channel_process_startup(channel.get(), kShellRequest, sizeof(kShellRequest) - 1, nullptr, 0);
     if (started < 0)
     {
         throw XLibssh2Error("Commands could not be executed.", started);
     }
-    WriteCommands(channel.get(), commands, deadline);
+    WriteCommands(channel.get(), commands, runner);
     Log(LogLevelEnum::Info, "Commands written to shell for execution.");
-    RestrictSessionTimeoutTo(deadline);
-    const int eofSent = libssh2_channel_send_eof(channel.get());
+    const int eofSent = runner.Run([&] { return libssh2_channel_send_eof(channel.get()); });
+    if (eofSent == LIBSSH2_ERROR_TIMEOUT)
+    {
+        throw XTestTimeout("Sending the end of input to the remote shell timed out.");
+    }
     if (eofSent < 0)
     {
         throw XLibssh2Error("Could not send EOF on the channel.", eofSent);
@@ -457,28 +440,41 @@ Libssh2ChannelPtr SshClient::SshClientImpl::CreateChannelAndWriteCommands(const 
     return channel;
 }
 
-void SshClient::SshClientImpl::RestrictSessionTimeoutTo(TimePoint deadline)
+Libssh2ChannelPtr SshClient::SshClientImpl::OpenChannel(const SessionStepRunner& runner)
 {
-    // libssh2 reads a timeout of 0 as "wait forever", so a used-up budget still gets the shortest wait.
-    const int64_t leftMs = std::max<int64_t>(1, ElapsedMs(Clock::now(), deadline));
-    libssh2_session_set_timeout(m_session.get(), static_cast<long>(leftMs));
+    LIBSSH2_CHANNEL* opened = nullptr;
+    // A channel that cannot be opened yet comes back empty, with "would block" as the session's last error.
+    const int result = runner.Run(
+        [&]
+        {
+            opened = libssh2_channel_open_ex(m_session.get(), kChannelType, sizeof(kChannelType) - 1,
+                                             kChannelWindowSize, kChannelPacketSize, nullptr, 0);
+            return opened != nullptr ? 0 : libssh2_session_last_errno(m_session.get());
+        });
+    Libssh2ChannelPtr channel(opened, Libssh2Deleter{m_session.get()});
+    if (result == LIBSSH2_ERROR_TIMEOUT)
+    {
+        throw XTestTimeout("Opening the channel for the commands timed out.");
+    }
+    if (!channel)
+    {
+        throw XLibssh2Error("could not create channel for command execution.", LIBSSH2_ERROR_ALLOC);
+    }
+    return channel;
 }
 
 void SshClient::SshClientImpl::WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands,
-                                             TimePoint deadline)
+                                             const SessionStepRunner& runner)
 {
     // One write sends at most one packet's worth; the rest follows until all is sent or the time is up.
     size_t written = 0;
     while (written < commands.size())
     {
-        const int64_t leftMs = ElapsedMs(Clock::now(), deadline);
-        if (leftMs <= 0)
-        {
-            throw XTestTimeout("Writing commands to the remote shell timed out.");
-        }
-        libssh2_session_set_timeout(m_session.get(), static_cast<long>(leftMs));
-        const ssize_t result =
-            libssh2_channel_write_ex(channel, 0, commands.data() + written, commands.size() - written);
+        const ssize_t result = runner.Run(
+            [&] {
+                return libssh2_channel_write_ex(channel, 0, commands.data() + written,
+                                                commands.size() - written);
+            });
         if (result == LIBSSH2_ERROR_TIMEOUT)
         {
             throw XTestTimeout("Writing commands to the remote shell timed out.");
@@ -491,7 +487,7 @@ void SshClient::SshClientImpl::WriteCommands(LIBSSH2_CHANNEL* channel, const std
     }
 }
 
-void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs,
+void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, const Deadline& deadline,
                                                   uint64_t maxBytes)
 {
     if (!channel)
@@ -501,37 +497,34 @@ void SshClient::SshClientImpl::ReadServerResponse(Libssh2ChannelPtr channel, int
     m_readBuffer.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, kReadChunkSize)));
     // Reserved address space costs nothing until written, and spares the copies of a growing buffer.
     m_commandOutput.reserve(static_cast<size_t>(std::min<uint64_t>(maxBytes, kLargestOutputReservation)));
-    libssh2_session_set_blocking(m_session.get(), 0);
-    const TimePoint start = Clock::now();
     Log(LogLevelEnum::Info, "Start Reading Data.");
-    const auto leftOfBudget = [&] { return budgetMs - ElapsedMs(start, Clock::now()); };
 
     // libssh2 may already hold data it read while the commands were written, so each round reads first and
     // waits on the socket only when nothing was there.
-    while (m_commandOutputBytes < maxBytes && !libssh2_channel_eof(channel.get()) && leftOfBudget() > 0)
+    while (m_commandOutputBytes < maxBytes && !libssh2_channel_eof(channel.get()) && !deadline.IsExpired())
     {
-        const bool gotOutput = ReadStandardOutput(channel.get(), leftOfBudget(), maxBytes);
-        const bool gotErrorOutput = DrainStandardError(channel.get(), leftOfBudget());
+        const bool gotOutput = ReadStandardOutput(channel.get(), deadline, maxBytes);
+        const bool gotErrorOutput = DrainStandardError(channel.get(), deadline);
         if (!gotOutput && !gotErrorOutput && m_commandOutputBytes < maxBytes &&
             !libssh2_channel_eof(channel.get()))
         {
-            WaitForServerData(leftOfBudget());
+            WaitForServerData(deadline);
         }
     }
-    if (libssh2_channel_eof(channel.get()) && leftOfBudget() > 0)
+    if (libssh2_channel_eof(channel.get()) && !deadline.IsExpired())
     {
-        WaitForChannelClose(channel.get(), leftOfBudget());
+        WaitForChannelClose(channel.get(), deadline);
     }
-    FinishReading(channel.get());
-    if (leftOfBudget() <= 0)
+    RecordExecutionResults(channel.get());
+    if (deadline.IsExpired())
     {
         throw XTestTimeout("Reading data from the remote shell timed out.");
     }
 }
 
-bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int64_t leftMs, uint64_t maxBytes)
+bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, const Deadline& deadline,
+                                                  uint64_t maxBytes)
 {
-    const TimePoint start = Clock::now();
     bool gotOutput = false;
     while (m_commandOutputBytes < maxBytes)
     {
@@ -543,10 +536,6 @@ bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int6
         {
             break;
         }
-        if (received == LIBSSH2_ERROR_TIMEOUT)
-        {
-            throw XTestTimeout("Reading data from the remote shell timed out.");
-        }
         if (received < 0)
         {
             throw XLibssh2Error("Error while reading data returned by SSH server on stdout.",
@@ -555,7 +544,7 @@ bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int6
         m_commandOutput.append(m_readBuffer.data(), static_cast<size_t>(received));
         m_commandOutputBytes += static_cast<uint64_t>(received);
         gotOutput = true;
-        if (ElapsedMs(start, Clock::now()) >= leftMs)
+        if (deadline.IsExpired())
         {
             throw XTestTimeout("Reading stdout stopped due to timeout.");
         }
@@ -563,15 +552,14 @@ bool SshClient::SshClientImpl::ReadStandardOutput(LIBSSH2_CHANNEL* channel, int6
     return gotOutput;
 }
 
-bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int64_t leftMs)
+bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, const Deadline& deadline)
 {
     // Standard error is only counted; it is drained whole so that it never holds up the end of the channel.
     std::array<char, kReadChunkSize> discarded{};
-    const TimePoint start = Clock::now();
     uint64_t drained = 0;
     while (true)
     {
-        if (leftMs - ElapsedMs(start, Clock::now()) <= 0)
+        if (deadline.IsExpired())
         {
             m_commandErrorBytes += drained;
             throw XTestTimeout("Reading stderr stopped due to timeout.");
@@ -581,11 +569,6 @@ bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int6
         if (received == LIBSSH2_ERROR_EAGAIN || received == 0)
         {
             break;
-        }
-        if (received == LIBSSH2_ERROR_TIMEOUT)
-        {
-            m_commandErrorBytes += drained;
-            throw XTestTimeout("Reading stderr data from the remote shell timed out.");
         }
         if (received < 0)
         {
@@ -599,28 +582,21 @@ bool SshClient::SshClientImpl::DrainStandardError(LIBSSH2_CHANNEL* channel, int6
     return drained > 0;
 }
 
-void SshClient::SshClientImpl::WaitForServerData(int64_t timeoutMs)
+void SshClient::SshClientImpl::WaitForServerData(const Deadline& deadline)
 {
-    const int socket = m_socket->GetSocketDescriptor();
-    const int directions = libssh2_session_block_directions(m_session.get());
-    pollfd descriptor{socket, static_cast<short>(POLLIN | POLLPRI), 0};
-    if ((directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0)
+    switch (StepRunner(deadline).WaitForSocket())
     {
-        descriptor.events |= POLLOUT;
-    }
-    const int ready = ::poll(&descriptor, 1, static_cast<int>(std::max<int64_t>(timeoutMs, 0)));
-    if (ready < 0)
-    {
-        throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
-                            LIBSSH2_ERROR_SOCKET_SEND);
-    }
-    if (ready == 0)
-    {
-        throw XTestTimeout("Reading data from the remote shell timed out.");
+        case SocketWaitResult::Ready:
+            break;
+        case SocketWaitResult::Expired:
+            throw XTestTimeout("Reading data from the remote shell timed out.");
+        case SocketWaitResult::Failed:
+            throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
+                                LIBSSH2_ERROR_SOCKET_SEND);
     }
     int pendingError = 0;
     socklen_t length = sizeof(pendingError);
-    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
+    if (::getsockopt(m_socket->GetSocketDescriptor(), SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
     {
         throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
                             LIBSSH2_ERROR_SOCKET_SEND);
@@ -632,22 +608,19 @@ void SshClient::SshClientImpl::WaitForServerData(int64_t timeoutMs)
     }
 }
 
-void SshClient::SshClientImpl::WaitForChannelClose(LIBSSH2_CHANNEL* channel, int64_t leftMs)
+void SshClient::SshClientImpl::WaitForChannelClose(LIBSSH2_CHANNEL* channel, const Deadline& deadline)
 {
     // The exit status may travel after the end of the output; it has surely arrived once the server closed
     // the channel, which it does right after the shell has ended.
-    const TimePoint start = Clock::now();
     while (libssh2_channel_close(channel) == LIBSSH2_ERROR_EAGAIN)
     {
-        WaitForServerData(leftMs - ElapsedMs(start, Clock::now()));
+        WaitForServerData(deadline);
     }
 }
 
-void SshClient::SshClientImpl::FinishReading(LIBSSH2_CHANNEL* channel)
+void SshClient::SshClientImpl::RecordExecutionResults(LIBSSH2_CHANNEL* channel)
 {
-    m_commandExecutionEnd = Clock::now();
-    m_result->SetCommandExecutionDuration(
-        Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
+    RecordCommandExecutionDuration();
     m_exitStatus = libssh2_channel_get_exit_status(channel);
     m_result->SetCommandExecutionReturnCode(std::to_string(m_exitStatus));
     Log(LogLevelEnum::Info,
@@ -658,18 +631,21 @@ void SshClient::SshClientImpl::FinishReading(LIBSSH2_CHANNEL* channel)
     m_result->SetCommandExecutionResult(std::exchange(m_commandOutput, {}));
 }
 
-void SshClient::SshClientImpl::RecordCommandExecutionFailure(const std::string& errorKey,
-                                                             const std::string& details)
+void SshClient::SshClientImpl::RecordCommandExecutionDuration()
 {
     m_commandExecutionEnd = Clock::now();
-    m_result->SetCommandExecutionDuration(
-        Milliseconds(ElapsedMs(m_authenticationEnd, m_commandExecutionEnd)));
-    RecordError(errorKey, details);
+    m_result->SetCommandExecutionDuration(DurationMs(m_authenticationEnd, m_commandExecutionEnd));
 }
 
-void SshClient::SshClientImpl::RecordTimeout(const std::string& details)
+void SshClient::SshClientImpl::RecordErrorAndThrow(const std::string& errorKey, const std::exception& error,
+                                                   std::string_view wrapPrefix)
 {
-    RecordError(CommonTestErrors::TooMuchTimeError, details);
+    RecordError(errorKey, error.what());
+    if (wrapPrefix.empty())
+    {
+        throw;
+    }
+    throw XSshClientError(std::string(wrapPrefix) + error.what());
 }
 
 void SshClient::SshClientImpl::RecordError(const std::string& errorKey, const std::string& details)
@@ -688,7 +664,7 @@ std::unique_ptr<SshTestResult> SshClient::SshClientImpl::GetResults()
     return std::move(m_result);
 }
 
-void SshClient::SshClientImpl::SetLoggingHints(bool debug, bool unsecured)
+void SshClient::SshClientImpl::SetTraceMaskFor(bool debug, bool unsecured)
 {
     if (debug || unsecured)
     {

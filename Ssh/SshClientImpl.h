@@ -13,10 +13,12 @@
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/SocketHandle.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 #include "Ssh/ISshTestResultFactory.h"
-#include "Ssh/Libssh2Deleter.h"
-#include "Ssh/Libssh2Library.h"
+#include "Ssh/Libssh2/Libssh2Deleter.h"
+#include "Ssh/Libssh2/Libssh2Library.h"
+#include "Ssh/Libssh2/SessionStepRunner.h"
 #include "Ssh/SshClient.h"
 #include "Ssh/SshTestResult.h"
 
@@ -27,46 +29,55 @@ namespace Ssh
 class SshClient::SshClientImpl
 {
 public:
+    using Deadline = QelLibrary::QelDomain::Deadline;
+
     SshClientImpl(std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategy> dnsResolutionStrategy,
                   std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> linuxNetworkingWrapper,
                   const std::shared_ptr<ISshTestResultFactory>& testResultFactory,
                   std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
-    ~SshClientImpl();
     SshClientImpl(const SshClientImpl&) = delete;
     SshClientImpl& operator=(const SshClientImpl&) = delete;
 
-    int64_t Connect(const std::string& hostName, uint16_t port,
-                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
-    int64_t AuthenticateUser(const std::string& username, const std::string& password, int64_t budgetMs);
-    int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs);
+    void Connect(const std::string& hostName, uint16_t port, QelLibrary::Networking::AddressFamilyEnum family,
+                 const Deadline& deadline);
+    void AuthenticateUser(const std::string& username, const std::string& password, const Deadline& deadline);
+    void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
     std::unique_ptr<SshTestResult> GetResults();
-    void SetLoggingHints(bool debug, bool unsecured);
+    void SetTraceMaskFor(bool debug, bool unsecured);
 
 private:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
 
     void ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
-                                    QelLibrary::Networking::AddressFamilyEnum family, int64_t budgetMs);
+                                    QelLibrary::Networking::AddressFamilyEnum family,
+                                    const Deadline& deadline);
     QelLibrary::Networking::AddressInfoList ResolveWithin(const std::string& hostName, uint16_t port,
                                                           QelLibrary::Networking::AddressFamilyEnum family,
-                                                          int64_t budgetMs);
-    QelLibrary::Networking::SocketHandle CreateTcpConnection(const addrinfo* node, int64_t timeoutMs);
-    void WaitForTcpConnection(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
-    Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket, int64_t timeoutMs);
+                                                          const Deadline& deadline);
+    QelLibrary::Networking::SocketHandle CreateTcpConnection(const addrinfo* node, const Deadline& deadline);
+    void WaitForTcpConnection(const QelLibrary::Networking::SocketHandle& socket, const Deadline& deadline);
+    Libssh2::Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket,
+                                            const Deadline& deadline);
+    Libssh2::SessionStepRunner StepRunner(const Deadline& deadline) const;
 
-    Libssh2ChannelPtr CreateChannelAndWriteCommands(const std::string& commands, int64_t timeoutMs);
-    void RestrictSessionTimeoutTo(TimePoint deadline);
-    void WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands, TimePoint deadline);
-    void ReadServerResponse(Libssh2ChannelPtr channel, int64_t budgetMs, uint64_t maxBytes);
-    bool ReadStandardOutput(LIBSSH2_CHANNEL* channel, int64_t leftMs, uint64_t maxBytes);
-    bool DrainStandardError(LIBSSH2_CHANNEL* channel, int64_t leftMs);
-    void WaitForServerData(int64_t timeoutMs);
-    void WaitForChannelClose(LIBSSH2_CHANNEL* channel, int64_t leftMs);
-    void FinishReading(LIBSSH2_CHANNEL* channel);
-    void RecordCommandExecutionFailure(const std::string& errorKey, const std::string& details);
+    Libssh2::Libssh2ChannelPtr CreateChannelAndWriteCommands(const std::string& commands,
+                                                             const Deadline& deadline);
+    Libssh2::Libssh2ChannelPtr OpenChannel(const Libssh2::SessionStepRunner& runner);
+    void WriteCommands(LIBSSH2_CHANNEL* channel, const std::string& commands,
+                       const Libssh2::SessionStepRunner& runner);
+    void ReadServerResponse(Libssh2::Libssh2ChannelPtr channel, const Deadline& deadline, uint64_t maxBytes);
+    bool ReadStandardOutput(LIBSSH2_CHANNEL* channel, const Deadline& deadline, uint64_t maxBytes);
+    bool DrainStandardError(LIBSSH2_CHANNEL* channel, const Deadline& deadline);
+    void WaitForServerData(const Deadline& deadline);
+    void WaitForChannelClose(LIBSSH2_CHANNEL* channel, const Deadline& deadline);
+    void RecordExecutionResults(LIBSSH2_CHANNEL* channel);
+    void RecordCommandExecutionDuration();
 
-    void RecordTimeout(const std::string& details);
+    // Records `error` under `errorKey` and throws: the same exception when `wrapPrefix` is empty (only from
+    // within its catch block), otherwise an XSshClientError whose message is the prefix and the details.
+    [[noreturn]] void RecordErrorAndThrow(const std::string& errorKey, const std::exception& error,
+                                          std::string_view wrapPrefix);
     void RecordError(const std::string& errorKey, const std::string& details);
     void Log(QelLibrary::QelLogger::LogLevelEnum level, std::string_view message) const;
 
@@ -75,14 +86,14 @@ private:
     static void OnTrace(LIBSSH2_SESSION* session, void* context, const char* text, size_t length);
 
     // libssh2 must stay initialised until the session below is freed, so it is declared first.
-    Libssh2Library m_libssh2;
+    Libssh2::Libssh2Library m_libssh2;
     std::shared_ptr<QelLibrary::Networking::IDnsResolutionStrategy> m_dnsResolutionStrategy;
     std::shared_ptr<QelLibrary::Networking::ILinuxNetworkingWrapper> m_linuxNetworkingWrapper;
     std::unique_ptr<SshTestResult> m_result;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     // The session says goodbye over the socket, so it is declared after it and goes first.
     std::optional<QelLibrary::Networking::SocketHandle> m_socket;
-    Libssh2SessionPtr m_session;
+    Libssh2::Libssh2SessionPtr m_session;
     int m_traceMask = 0;
     std::vector<char> m_readBuffer;
 

@@ -3,7 +3,8 @@
 #include <unordered_set>
 
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
-#include "QelLibrary/QelDomain/Milliseconds.h"
+#include "QelLibrary/QelDomain/Deadline.h"
+#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/QelLogger/TestSessionLog.h"
@@ -36,16 +37,6 @@ SshTestSession::SshTestSession(
     QelLibrary::EnsureNotNull(m_resultSerializer, "Result serializer cannot be null.");
     QelLibrary::EnsureNotNull(m_stdoutOutputHandler, "Stdout output handler cannot be null.");
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
-}
-
-int64_t SshTestSession::TestBudgetMs(int64_t testTimeoutSeconds)
-{
-    constexpr int64_t kLargestBudgetMs = QelLibrary::QelDomain::Milliseconds::kMaxValue;
-    if (testTimeoutSeconds <= 0)
-    {
-        return testTimeoutSeconds == 0 ? kLargestBudgetMs : 0;
-    }
-    return testTimeoutSeconds > kLargestBudgetMs / 1000 ? kLargestBudgetMs : testTimeoutSeconds * 1000;
 }
 
 int SshTestSession::ExecuteTest(int argc, const char* const* argv)
@@ -90,22 +81,19 @@ void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 
 void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 {
-    m_sshClient->SetLoggingHints(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
+    m_sshClient->SetTraceMaskFor(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
     const AddressFamilyEnum family =
         policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
-    const int64_t budgetMs = TestBudgetMs(policy.GetTestTimeout());
-    if (budgetMs <= 0)
+    const auto deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout());
+    if (deadline.IsExpired())
     {
         return;
     }
-    int64_t leftMs = m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, budgetMs);
-    if (leftMs <= 0)
-    {
-        return;
-    }
-    leftMs = m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), leftMs);
-    // Called even without time left: the client records a budget used up before commands that were due.
-    m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), leftMs);
+    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
+    m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
+    m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
+    // Called even without time left: the client records a deadline passed before commands that were due.
+    m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), deadline);
 }
 
 int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)

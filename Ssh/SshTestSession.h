@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "QelLibrary/IoHandler/IStreamOutputHandler.h"
@@ -22,10 +21,6 @@ public:
                    std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
     int ExecuteTest(int argc, const char* const* argv) override;
-
-    // The phases accept budgets up to the largest Milliseconds value; longer timeouts and the no-limit
-    // timeout get that largest budget instead of overflowing.
-    static int64_t TestBudgetMs(int64_t testTimeoutSeconds);
 
 private:
     void ConfigureLogger(const SshTestSessionPolicy& policy);

@@ -28,6 +28,9 @@ Modes:
                        silent.qel.test never answered
                        any other name  NXDOMAIN
   dns-relay          relays DNS over UDP from --host:--port to 127.0.0.1:--to (used by with-fake-dns)
+  ssh-preident-flood sends short text lines without end, never an SSH identification line
+  ssh-drip           relays each connection to a real SSH server on --host:--to, holding back every chunk
+                     the server sends for --interval seconds (default 1), so that each SSH step is slow
 """
 
 import argparse
@@ -501,6 +504,55 @@ def dns_relay_serve(args):
     return front.getsockname()[1]
 
 
+# --- SSH ----------------------------------------------------------------------------------------
+
+# Many lines per send: the client reads them one byte at a time and so never finds the socket empty.
+PREIDENTIFICATION_LINES = b"Please wait, the server is starting\r\n" * 1000
+
+
+def ssh_preident_flood_handler(_args):
+    """Lines a server may send before its identification line, without end: the client must give up."""
+
+    def handle(connection):
+        while True:
+            connection.sendall(PREIDENTIFICATION_LINES)
+
+    return handle
+
+
+def ssh_drip_handler(args):
+    if not args.to:
+        raise SystemExit("fakes: ssh-drip needs --to PORT")
+
+    def handle(connection):
+        server = socket.create_connection((args.host, args.to))
+
+        def client_to_server():
+            try:
+                while True:
+                    data = connection.recv(65536)
+                    if not data:
+                        break
+                    server.sendall(data)
+            except OSError:
+                pass
+            finally:
+                server.close()
+
+        threading.Thread(target=client_to_server, daemon=True).start()
+        try:
+            while True:
+                data = server.recv(65536)
+                if not data:
+                    break
+                time.sleep(args.interval)
+                connection.sendall(data)
+        finally:
+            server.close()
+
+    return handle
+
+
 # --- main ---------------------------------------------------------------------------------------
 
 TCP_MODES = {
@@ -512,6 +564,8 @@ TCP_MODES = {
     "ftp-no-size": ftp_no_size_handler,
     "drip": drip_handler,
     "garbage-flood": garbage_flood_handler,
+    "ssh-preident-flood": ssh_preident_flood_handler,
+    "ssh-drip": ssh_drip_handler,
 }
 OTHER_MODES = {"dns": dns_serve, "dns-relay": dns_relay_serve}
 

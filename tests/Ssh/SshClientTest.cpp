@@ -11,6 +11,7 @@
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 #include "Ssh/SshClient.h"
@@ -22,6 +23,7 @@
 using QelLibrary::XBrokenInvariantsError;
 using QelLibrary::Networking::AddressFamilyEnum;
 using QelLibrary::Networking::AddressInfoList;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelLogger::LogLevelEnum;
 using Ssh::SshClient;
 using Ssh::SshTestErrorKeys;
@@ -161,12 +163,13 @@ protected:
 
     // Connect must fail with an exception of type X; the result is taken from the client.
     template <typename X>
-    std::unique_ptr<Ssh::SshTestResult> ConnectExpectingFailure(uint16_t port, int64_t budgetMs,
+    std::unique_ptr<Ssh::SshTestResult> ConnectExpectingFailure(uint16_t port,
+                                                                std::chrono::milliseconds budget,
                                                                 std::string& message)
     {
         try
         {
-            m_client.Connect("127.0.0.1", port, AddressFamilyEnum::Ipv4, budgetMs);
+            m_client.Connect("127.0.0.1", port, AddressFamilyEnum::Ipv4, Deadline::After(budget));
             ADD_FAILURE() << "Connect succeeded";
         }
         catch (const X& error)
@@ -193,7 +196,8 @@ TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
 {
     LoopbackPeer peer(LoopbackPeer::Behaviour::Closed);
     std::string message;
-    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 5000, message);
+    const auto result =
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::seconds(5), message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::UnknownConnectFailureError);
     EXPECT_EQ(result->GetErrorDetails(),
               "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
@@ -211,8 +215,12 @@ TEST_F(SshClientTest, ServerThatNeverSendsItsBannerRunsIntoTheHandshakeTimeout)
     LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
     std::string message;
     const auto started = std::chrono::steady_clock::now();
-    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 300, message);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    const auto result =
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(300), message);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    // Never before the deadline, and not held much past it.
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(3));
     EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
     EXPECT_EQ(result->GetErrorDetails(), "A timeout occurred. Reason: SSH handshake timed out.");
     EXPECT_EQ(message, "SshClient connect timeout - A timeout occurred. Reason: SSH handshake timed out.");
@@ -225,7 +233,7 @@ TEST_F(SshClientTest, BannerThenCloseIsAHandshakeFailureInTheKeyExchange)
 {
     LoopbackPeer peer(LoopbackPeer::Behaviour::BannerThenClose);
     std::string message;
-    const auto result = ConnectExpectingFailure<XLibssh2Error>(peer.Port(), 5000, message);
+    const auto result = ConnectExpectingFailure<XLibssh2Error>(peer.Port(), std::chrono::seconds(5), message);
     EXPECT_EQ(result->GetError(), SshTestErrorKeys::HandshakeFailureError);
     EXPECT_EQ(result->GetErrorDetails(), message);
     EXPECT_TRUE(StartsWith(message, "Ssh handshake failure. Error : ")) << message;
@@ -241,7 +249,8 @@ TEST_F(SshClientTest, UnresolvableNameRecordsTheResolverMessage)
     std::string message;
     try
     {
-        m_client.Connect("nowhere.qel.test", 22, AddressFamilyEnum::Ipv4, 5000);
+        m_client.Connect("nowhere.qel.test", 22, AddressFamilyEnum::Ipv4,
+                         Deadline::After(std::chrono::seconds(5)));
     }
     catch (const XSshClientError& error)
     {
@@ -261,7 +270,8 @@ TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
     LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
     m_resolution->delay = std::chrono::milliseconds(5);
     std::string message;
-    const auto result = ConnectExpectingFailure<XSshClientError>(peer.Port(), 2, message);
+    const auto result =
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(2), message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
     EXPECT_EQ(
         result->GetErrorDetails(),
@@ -273,17 +283,12 @@ TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
 
 TEST_F(SshClientTest, PhasesRefuseMisuseWithoutRecordingAnything)
 {
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 0); },
-        "Invalid timeout provided to Connect: 0"));
-    EXPECT_TRUE(ThrowsWithMessage<XBrokenInvariantsError>(
-        [&] { m_client.Connect("127.0.0.1", 22, AddressFamilyEnum::Ipv4, 2147483648); },
-        "Invalid timeout provided to Connect: 2147483648"));
+    const Deadline deadline = Deadline::After(std::chrono::seconds(1));
     EXPECT_TRUE(ThrowsWithMessage<XLibssh2Error>(
-        [&] { m_client.AuthenticateUser("user", "password", 1000); },
+        [&] { m_client.AuthenticateUser("user", "password", deadline); },
         "User cannot be authenticated before creating a session. Error : Bad usage (-39)."));
     EXPECT_TRUE(ThrowsWithMessage<XLibssh2Error>(
-        [&] { m_client.ExecuteCommands("true", 10, 1000); },
+        [&] { m_client.ExecuteCommands("true", 10, deadline); },
         "Cannot execute commands before establishing a session. Error : Unable to allocate memory (-6)."));
     const auto result = m_client.GetResults();
     ASSERT_TRUE(result);

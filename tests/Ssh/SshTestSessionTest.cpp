@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 #include "Ssh/SshTestSession.h"
@@ -14,6 +15,7 @@
 #include "TestSupport/RecordingOutputHandler.h"
 
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelLogger::LogLevelEnum;
 using Ssh::SshTestSession;
 
@@ -42,40 +44,48 @@ public:
     std::string invalidInput;
 };
 
-// Records the calls and plays the phases' outcomes scripted by the test.
+// Records the calls and the deadlines handed to them, and plays the phases' outcomes scripted by the test.
 class ScriptedClient : public Ssh::ISshClient
 {
 public:
-    int64_t Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family,
-                    int64_t budgetMs) override
+    void Connect(const std::string& hostName, uint16_t port, AddressFamilyEnum family,
+                 const Deadline& deadline) override
     {
         calls.push_back("Connect " + hostName + ":" + std::to_string(port) + " family " +
-                        std::to_string(static_cast<int>(family)) + " budget " + std::to_string(budgetMs));
-        return connect ? connect(budgetMs) : budgetMs - 100;
+                        std::to_string(static_cast<int>(family)));
+        deadlines.push_back(deadline.GetTimePoint());
+        if (connect)
+        {
+            connect();
+        }
     }
-    int64_t AuthenticateUser(const std::string& username, const std::string& password,
-                             int64_t budgetMs) override
+    void AuthenticateUser(const std::string& username, const std::string& password,
+                          const Deadline& deadline) override
     {
-        calls.push_back("AuthenticateUser " + username + "/" + password + " budget " +
-                        std::to_string(budgetMs));
-        return authenticate ? authenticate(budgetMs) : budgetMs - 10;
+        calls.push_back("AuthenticateUser " + username + "/" + password);
+        deadlines.push_back(deadline.GetTimePoint());
+        if (authenticate)
+        {
+            authenticate();
+        }
     }
-    int64_t ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, int64_t budgetMs) override
+    void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
+                         const Deadline& deadline) override
     {
-        calls.push_back("ExecuteCommands " + commands + " max " + std::to_string(maxDownloadBytes) +
-                        " budget " + std::to_string(budgetMs));
-        return budgetMs;
+        calls.push_back("ExecuteCommands " + commands + " max " + std::to_string(maxDownloadBytes));
+        deadlines.push_back(deadline.GetTimePoint());
     }
     std::unique_ptr<Ssh::SshTestResult> GetResults() override { return std::move(result); }
-    void SetLoggingHints(bool debug, bool unsecured) override
+    void SetTraceMaskFor(bool debug, bool unsecured) override
     {
-        calls.push_back(std::string("SetLoggingHints ") + (debug ? "debug" : "-") +
+        calls.push_back(std::string("SetTraceMaskFor ") + (debug ? "debug" : "-") +
                         (unsecured ? " unsecured" : " -"));
     }
 
     std::vector<std::string> calls;
-    std::function<int64_t(int64_t)> connect;
-    std::function<int64_t(int64_t)> authenticate;
+    std::vector<Deadline::Clock::time_point> deadlines;
+    std::function<void()> connect;
+    std::function<void()> authenticate;
     std::unique_ptr<Ssh::SshTestResult> result = std::make_unique<Ssh::SshTestResult>();
 };
 
@@ -134,17 +144,25 @@ protected:
 };
 }  // namespace
 
-TEST_F(SshTestSessionTest, RunsThePhasesInOrderWithTheBudgetHandedOn)
+TEST_F(SshTestSessionTest, RunsThePhasesInOrderOnOneDeadline)
 {
     m_policyFactory->settings.SetIpv6ModeStatus(true);
+    const auto before = Deadline::Clock::now();
     EXPECT_EQ(Run(), 0);
+    const auto after = Deadline::Clock::now();
     const std::vector<std::string> expected{
-        "SetLoggingHints - -",
-        "Connect server.example:2222 family 10 budget 5000",
-        "AuthenticateUser alice/s3cret budget 4900",
-        "ExecuteCommands echo hi\n max 100 budget 4890",
+        "SetTraceMaskFor - -",
+        "Connect server.example:2222 family 10",
+        "AuthenticateUser alice/s3cret",
+        "ExecuteCommands echo hi\n max 100",
     };
     EXPECT_EQ(m_client.calls, expected);
+    ASSERT_EQ(m_client.deadlines.size(), 3u);
+    // The 5 s timeout fixes one point in time, taken when the test starts; every phase gets that same point.
+    EXPECT_GE(m_client.deadlines[0], before + std::chrono::seconds(5));
+    EXPECT_LE(m_client.deadlines[0], after + std::chrono::seconds(5));
+    EXPECT_EQ(m_client.deadlines[1], m_client.deadlines[0]);
+    EXPECT_EQ(m_client.deadlines[2], m_client.deadlines[0]);
     EXPECT_EQ(m_output->writes, std::vector<std::string>{"document of test-7 error "});
 }
 
@@ -158,7 +176,7 @@ TEST_F(SshTestSessionTest, ConfiguresTheLoggerBeforeTheTestAndEchoesTheInputMask
     ASSERT_FALSE(m_logger->entries.empty());
     EXPECT_EQ(m_logger->entries[0].message, "Test Input: " + m_policyFactory->settings.ToString());
     EXPECT_TRUE(m_logger->entries[0].sanitized);
-    EXPECT_EQ(m_client.calls[0], "SetLoggingHints debug -");
+    EXPECT_EQ(m_client.calls[0], "SetTraceMaskFor debug -");
 }
 
 TEST_F(SshTestSessionTest, HelpIsLoggedAndNothingElseHappens)
@@ -180,7 +198,7 @@ TEST_F(SshTestSessionTest, InvalidInputEndsWithStatusOneAndNoDocument)
 
 TEST_F(SshTestSessionTest, AFailingPhaseStopsTheTestButTheDocumentIsWritten)
 {
-    m_client.connect = [this](int64_t) -> int64_t
+    m_client.connect = [this]
     {
         m_client.result->SetError("common.results.error.unknown-connect-failure");
         throw Ssh::XSshClientError("SshClient TCP connection error - refused");
@@ -194,19 +212,11 @@ TEST_F(SshTestSessionTest, AFailingPhaseStopsTheTestButTheDocumentIsWritten)
 
 TEST_F(SshTestSessionTest, ABrokenInvariantDuringTheTestStillWritesTheDocument)
 {
-    m_client.authenticate = [](int64_t) -> int64_t
+    m_client.authenticate = []
     { throw QelLibrary::XBrokenInvariantsError("Invalid timeout value provided to AuthenticateUser: 0"); };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Logged(LogLevelEnum::Info, "Invalid timeout value provided to AuthenticateUser: 0"));
     EXPECT_EQ(m_output->writes, std::vector<std::string>{"document of test-7 error "});
-}
-
-TEST_F(SshTestSessionTest, CommandsAreStillDueWhenAuthenticationLeftNoTime)
-{
-    // The client records the exhausted budget; the session must not skip the phase silently.
-    m_client.authenticate = [](int64_t) -> int64_t { return 0; };
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(m_client.calls.back(), "ExecuteCommands echo hi\n max 100 budget 0");
 }
 
 TEST_F(SshTestSessionTest, NoResultFromTheClientEndsWithStatusOne)
@@ -215,25 +225,4 @@ TEST_F(SshTestSessionTest, NoResultFromTheClientEndsWithStatusOne)
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Logged(LogLevelEnum::Error, "Failed to get test result."));
     EXPECT_TRUE(m_output->writes.empty());
-}
-
-TEST(SshTestSessionBudgetTest, EveryTimeoutBecomesABudgetThePhasesAccept)
-{
-    struct Case
-    {
-        int64_t seconds;
-        int64_t budgetMs;
-    };
-    const Case cases[] = {
-        {1, 1000},
-        {30, 30000},
-        {2147483, 2147483000},
-        {2147484, 2147483647},
-        {0, 2147483647},
-        {9223372036854775807, 2147483647},
-    };
-    for (const Case& testCase : cases)
-    {
-        EXPECT_EQ(SshTestSession::TestBudgetMs(testCase.seconds), testCase.budgetMs) << testCase.seconds;
-    }
 }

@@ -10,7 +10,8 @@ namespace TestSupport
 {
 // A scripted fake server (scripts/fakes.py) for what a real server cannot be made to do, running as a
 // child process on a loopback port. Modes (see scripts/fakes.py for the details):
-//   silent, ssh-ident-close, non-ssh-greeting, ftp-mute, ftp, ftp-no-size, drip, dns, dns-relay
+//   silent, ssh-ident-close, non-ssh-greeting, ftp-mute, ftp, ftp-no-size, drip, dns, dns-relay,
+//   ssh-preident-flood, ssh-drip
 // e.g. FakeServer fake("ftp", {"--reply", "STOR=552"}); then connect to 127.0.0.1:fake.Port().
 // It is stopped when destroyed, and ends by itself after `lifetimeSeconds` in any case.
 class FakeServer

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QelLibrary/Crypto/Base64Codec.h"
+#include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
@@ -306,6 +307,91 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
             EXPECT_FALSE(run.Has(kMetrics + "key-exchange.ms"));
         }
         EXPECT_FALSE(run.Has(kMetrics + "service-request-exchange.ms"));
+    }
+}
+
+// How late a run may end after its budget: the process start, the goodbye to the server and the writing of
+// the document. The sanitizers slow all of that down.
+constexpr std::chrono::milliseconds kLateMargin{TestSupport::kSanitizedBuild ? 2000 : 500};
+
+TEST_F(SshMonitorTest, HostileServersCannotHoldTheRunPastItsTimeout)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mode;
+        std::vector<std::string> fakeArguments;
+        int timeoutSeconds;
+        std::string commands;
+        const char* error;
+        const char* details;
+        std::vector<std::string> durations;
+    };
+    const std::string sshPort = Servers().Get("QEL_SSH_PORT");
+    const std::string handshakeTimedOut = "A timeout occurred. Reason: SSH handshake timed out.";
+    const Case cases[] = {
+        // libssh2 reads such lines in a loop that only ends when the socket has nothing more.
+        {"lines before the identification, without end",
+         "ssh-preident-flood",
+         {},
+         2,
+         "",
+         "common.results.error.other.too-much-time",
+         handshakeTimedOut.c_str(),
+         {"common.results.metrics.connect.ms"}},
+        {"accepts the connection, never says a word",
+         "silent",
+         {},
+         2,
+         "",
+         "common.results.error.other.too-much-time",
+         handshakeTimedOut.c_str(),
+         {"common.results.metrics.connect.ms"}},
+        // A second per answer: the time is up in the key exchange, well after the banner.
+        {"every answer of the server a second late",
+         "ssh-drip",
+         {"--to", sshPort, "--interval", "1"},
+         2,
+         "",
+         "common.results.error.other.too-much-time",
+         handshakeTimedOut.c_str(),
+         {"common.results.metrics.connect.ms", kMetrics + "banner-exchange.ms"}},
+        // Slow answers, then output that never ends: the time is up while reading it.
+        {"slow answers, endless output",
+         "ssh-drip",
+         {"--to", sshPort, "--interval", "0.1"},
+         3,
+         "while :; do echo x; sleep 0.05; done\n",
+         "kq-ssh.results.error.command-execution-timeout",
+         "A timeout occurred. Reason: Reading data from the remote shell timed out.",
+         {kMetrics + "key-exchange.ms", kMetrics + "authentication.ms", kMetrics + "command-execution.ms"}},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        FakeServer fake(testCase.mode, testCase.fakeArguments, Servers().Get("QEL_HOST4"));
+        std::vector<std::string> extra{"-t", std::to_string(testCase.timeoutSeconds), "-d"};
+        if (!testCase.commands.empty())
+        {
+            extra.insert(extra.end(), {"-c", Base64(testCase.commands)});
+        }
+        std::vector<std::string> argv = Arguments(extra);
+        argv[2] = fake.Host() + ":" + std::to_string(fake.Port());
+        const MonitorRun run = Run(argv);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.standardError;
+        ASSERT_FALSE(run.process.standardOutput.empty()) << run.process.standardError;
+        EXPECT_EQ(run.Error(), testCase.error) << run.Details();
+        EXPECT_EQ(run.Details(), testCase.details);
+        for (const std::string& key : testCase.durations)
+        {
+            EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metricData.dump();
+        }
+        const std::chrono::milliseconds budget = std::chrono::seconds(testCase.timeoutSeconds);
+        // A time-out is never reported while the budget lasts, and the run ends soon after it.
+        EXPECT_GE(run.wallTime, budget);
+        EXPECT_LE(run.wallTime, budget + kLateMargin);
+        // Nothing the server sent is kept in the log, however much it sent: a few lines per phase.
+        EXPECT_LT(run.process.standardError.size(), 16384u) << run.process.standardError.substr(0, 2000);
     }
 }
 

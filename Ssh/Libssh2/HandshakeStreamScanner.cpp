@@ -1,8 +1,8 @@
-#include "Ssh/HandshakeStreamScanner.h"
+#include "Ssh/Libssh2/HandshakeStreamScanner.h"
 
 #include <algorithm>
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 namespace
 {
@@ -87,4 +87,4 @@ void HandshakeStreamScanner::OnPacketHeader()
     m_bytesToSkip =
         packetLength > kHeaderBytesCountedInLength ? packetLength - kHeaderBytesCountedInLength : 0;
 }
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

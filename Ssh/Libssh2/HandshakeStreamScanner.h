@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 // Follows one direction of an SSH connection from its first byte until SSH_MSG_NEWKEYS: the identification
 // line (lines before it are allowed), then the unencrypted binary packets framed by their 4-byte length.
@@ -38,4 +38,4 @@ private:
     size_t m_headerLength = 0;
     uint64_t m_bytesToSkip = 0;
 };
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -1,15 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libssh2.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Ssh/HandshakeNotifications.h"
-#include "Ssh/Libssh2Deleter.h"
-#include "Ssh/Libssh2Library.h"
+#include "Ssh/Libssh2/HandshakeNotifications.h"
+#include "Ssh/Libssh2/Libssh2Deleter.h"
+#include "Ssh/Libssh2/Libssh2Library.h"
 
 namespace
 {
@@ -40,10 +45,12 @@ enum class PeerEnd
 {
     Close,
     StaySilent,
+    RepeatForever,
 };
 
 // Plays the server's side of a socket pair: waits for the client's identification line, writes the script,
-// then either closes or keeps the connection open without a word until the client is done.
+// then closes, keeps the connection open without a word, or writes the script again and again until the
+// client is done.
 class ScriptedPeer
 {
 public:
@@ -56,11 +63,14 @@ public:
         }
         m_clientSide = descriptors[0];
         m_peerSide = descriptors[1];
+        // The handshake waits with poll, never inside a socket call.
+        ::fcntl(m_clientSide, F_SETFL, ::fcntl(m_clientSide, F_GETFL) | O_NONBLOCK);
         m_thread = std::thread([this] { Play(); });
     }
 
     ~ScriptedPeer()
     {
+        m_stopping = true;
         ::shutdown(m_clientSide, SHUT_RDWR);
         m_thread.join();
         ::close(m_clientSide);
@@ -77,6 +87,11 @@ private:
         while (byte != '\n' && ::read(m_peerSide, &byte, 1) == 1)
         {
         }
+        if (m_end == PeerEnd::RepeatForever)
+        {
+            Repeat();
+            return;
+        }
         if (!m_script.empty() && ::write(m_peerSide, m_script.data(), m_script.size()) < 0)
         {
             return;
@@ -91,8 +106,27 @@ private:
         }
     }
 
+    // Never blocks in a write, so that it stops as soon as the client is done, whether it reads or not.
+    void Repeat()
+    {
+        while (!m_stopping)
+        {
+            if (::send(m_peerSide, m_script.data(), m_script.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0)
+            {
+                if (errno != EAGAIN)
+                {
+                    return;
+                }
+                // Refills as soon as there is room, so that the client never finds the socket empty.
+                pollfd writable{m_peerSide, POLLOUT, 0};
+                ::poll(&writable, 1, 10);
+            }
+        }
+    }
+
     std::string m_script;
     PeerEnd m_end;
+    std::atomic<bool> m_stopping{false};
     int m_clientSide = -1;
     int m_peerSide = -1;
     std::thread m_thread;
@@ -103,28 +137,27 @@ class HandshakeNotificationsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Ssh::register_banner_received_handler(&Recorder::OnBanner, &m_recorder);
-        Ssh::register_key_exchanged_handler(&Recorder::OnKeyExchange, &m_recorder);
+        Ssh::Libssh2::register_banner_received_handler(&Recorder::OnBanner, &m_recorder);
+        Ssh::Libssh2::register_key_exchanged_handler(&Recorder::OnKeyExchange, &m_recorder);
     }
 
     void TearDown() override
     {
         // The recorder dies with the fixture; later handshakes on this thread must not reach it.
-        Ssh::register_banner_received_handler(&IgnoreNotification, nullptr);
-        Ssh::register_key_exchanged_handler(&IgnoreNotification, nullptr);
+        Ssh::Libssh2::register_banner_received_handler(&IgnoreNotification, nullptr);
+        Ssh::Libssh2::register_key_exchanged_handler(&IgnoreNotification, nullptr);
     }
 
-    int Handshake(const ScriptedPeer& peer, long timeoutMs = 2000)
+    int Handshake(const ScriptedPeer& peer, std::chrono::milliseconds budget = std::chrono::seconds(2))
     {
         m_session.reset(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr));
-        libssh2_session_set_blocking(m_session.get(), 1);
-        libssh2_session_set_timeout(m_session.get(), timeoutMs);
-        return Ssh::libssh2_session_handshake_notifying(m_session.get(), peer.ClientSide());
+        return Ssh::Libssh2::libssh2_session_handshake_notifying(
+            m_session.get(), peer.ClientSide(), QelLibrary::QelDomain::Deadline::After(budget));
     }
 
-    Ssh::Libssh2Library m_library;
+    Ssh::Libssh2::Libssh2Library m_library;
     Recorder m_recorder;
-    Ssh::Libssh2SessionPtr m_session;
+    Ssh::Libssh2::Libssh2SessionPtr m_session;
 };
 }  // namespace
 
@@ -156,21 +189,39 @@ TEST_F(HandshakeNotificationsTest, TimeoutsAreLeftToTheHandshakeResult)
 {
     {
         ScriptedPeer silent("", PeerEnd::StaySilent);
-        EXPECT_EQ(Handshake(silent, 100), LIBSSH2_ERROR_TIMEOUT);
+        EXPECT_EQ(Handshake(silent, std::chrono::milliseconds(100)), LIBSSH2_ERROR_TIMEOUT);
         EXPECT_TRUE(m_recorder.notifications.empty());
     }
     {
         ScriptedPeer bannerOnly("SSH-2.0-ScriptedPeer\r\n", PeerEnd::StaySilent);
-        EXPECT_EQ(Handshake(bannerOnly, 100), LIBSSH2_ERROR_TIMEOUT);
+        EXPECT_EQ(Handshake(bannerOnly, std::chrono::milliseconds(100)), LIBSSH2_ERROR_TIMEOUT);
         ASSERT_EQ(m_recorder.notifications.size(), 1u);
         EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
         EXPECT_EQ(m_recorder.notifications[0].status, 0);
     }
 }
 
+TEST_F(HandshakeNotificationsTest, EndlessLinesBeforeTheIdentificationEndAtTheDeadline)
+{
+    // Far more per write than libssh2, reading one byte per call, takes in the same time.
+    std::string lines;
+    for (int line = 0; line < 5000; ++line)
+    {
+        lines += "Please wait\r\n";
+    }
+    ScriptedPeer flood(lines, PeerEnd::RepeatForever);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Handshake(flood, std::chrono::milliseconds(200)), LIBSSH2_ERROR_TIMEOUT);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    // A bound on a hang only: without the deadline the handshake never returns while the lines keep coming.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_TRUE(m_recorder.notifications.empty());
+}
+
 TEST_F(HandshakeNotificationsTest, NullHandlerKeepsTheRegistration)
 {
-    Ssh::register_banner_received_handler(nullptr, nullptr);
+    Ssh::Libssh2::register_banner_received_handler(nullptr, nullptr);
     ScriptedPeer peer("SSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
     Handshake(peer);
     ASSERT_FALSE(m_recorder.notifications.empty());

@@ -1,8 +1,9 @@
-#include "Ssh/HandshakeNotifications.h"
+#include "Ssh/Libssh2/HandshakeNotifications.h"
 
-#include "Ssh/HandshakeIoWatcher.h"
+#include "Ssh/Libssh2/HandshakeIoWatcher.h"
+#include "Ssh/Libssh2/SessionStepRunner.h"
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 namespace
 {
@@ -44,10 +45,28 @@ void register_key_exchanged_handler(HandshakeNotificationHandler handler, void* 
     Register(keyExchangedRegistration, handler, context);
 }
 
-int libssh2_session_handshake_notifying(LIBSSH2_SESSION* session, libssh2_socket_t socket)
+ScopedHandshakeHandlers::ScopedHandshakeHandlers(HandshakeNotificationHandler bannerReceived,
+                                                 HandshakeNotificationHandler keyExchanged, void* context)
+    : m_bannerReceived(bannerReceived), m_keyExchanged(keyExchanged)
 {
-    HandshakeIoWatcher watcher(session);
-    const int result = libssh2_session_handshake(session, socket);
+    register_banner_received_handler(m_bannerReceived, context);
+    register_key_exchanged_handler(m_keyExchanged, context);
+}
+
+ScopedHandshakeHandlers::~ScopedHandshakeHandlers()
+{
+    register_banner_received_handler(m_bannerReceived, nullptr);
+    register_key_exchanged_handler(m_keyExchanged, nullptr);
+}
+
+int libssh2_session_handshake_notifying(LIBSSH2_SESSION* session, libssh2_socket_t socket,
+                                        const QelLibrary::QelDomain::Deadline& deadline)
+{
+    libssh2_session_set_blocking(session, 0);
+    // The watcher lives across every "would block" return, so that the handshake's bytes are followed whole.
+    HandshakeIoWatcher watcher(session, deadline);
+    const int result = SessionStepRunner(session, socket, deadline)
+                           .Run([&] { return libssh2_session_handshake(session, socket); });
     watcher.OnHandshakeFinished(result);
     return result;
 }
@@ -64,4 +83,4 @@ void NotifyKeyExchanged(LIBSSH2_SESSION* session, int status)
     Notify(keyExchangedRegistration, session, status);
 }
 }  // namespace HandshakeNotifications
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -1,8 +1,10 @@
-#include "Ssh/HandshakeIoWatcher.h"
+#include "Ssh/Libssh2/HandshakeIoWatcher.h"
 
-#include "Ssh/HandshakeNotifications.h"
+#include <cerrno>
 
-namespace Ssh
+#include "Ssh/Libssh2/HandshakeNotifications.h"
+
+namespace Ssh::Libssh2
 {
 namespace
 {
@@ -25,8 +27,10 @@ HandshakeIoWatcher& WatcherOf(void** abstract)
 }
 }  // namespace
 
-HandshakeIoWatcher::HandshakeIoWatcher(LIBSSH2_SESSION* session)
+HandshakeIoWatcher::HandshakeIoWatcher(LIBSSH2_SESSION* session,
+                                       const QelLibrary::QelDomain::Deadline& deadline)
     : m_session(session),
+      m_deadline(deadline),
       m_sessionAbstract(libssh2_session_abstract(session)),
       m_ownAbstract(*m_sessionAbstract)
 {
@@ -71,6 +75,10 @@ ssize_t HandshakeIoWatcher::Receive(libssh2_socket_t socket, void* buffer, size_
                                     void** abstract)
 {
     HandshakeIoWatcher& watcher = WatcherOf(abstract);
+    if (watcher.m_deadline.IsExpired())
+    {
+        return -EAGAIN;
+    }
     const ssize_t received = watcher.m_ownReceive(socket, buffer, length, flags, &watcher.m_ownAbstract);
     watcher.OnReceived(buffer, received);
     return received;
@@ -118,4 +126,4 @@ void HandshakeIoWatcher::NotifyKeyExchangedOnceBothWaysDone()
         HandshakeNotifications::NotifyKeyExchanged(m_session, 0);
     }
 }
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 // Keeps libssh2 initialised for as long as it lives; libssh2 counts initialisations, so owners may nest.
 class Libssh2Library
@@ -11,4 +11,4 @@ public:
     Libssh2Library(const Libssh2Library&) = delete;
     Libssh2Library& operator=(const Libssh2Library&) = delete;
 };
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -1,10 +1,10 @@
-#include "Ssh/Libssh2Library.h"
+#include "Ssh/Libssh2/Libssh2Library.h"
 
 #include <libssh2.h>
 
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 
-namespace Ssh
+namespace Ssh::Libssh2
 {
 Libssh2Library::Libssh2Library()
 {
@@ -18,4 +18,4 @@ Libssh2Library::~Libssh2Library()
 {
     libssh2_exit();
 }
-}  // namespace Ssh
+}  // namespace Ssh::Libssh2

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Ssh/HandshakeStreamScanner.h"
+#include "Ssh/Libssh2/HandshakeStreamScanner.h"
 
-using Ssh::HandshakeStreamScanner;
+using Ssh::Libssh2::HandshakeStreamScanner;
 
 namespace
 {

@@ -1,0 +1,60 @@
+#include "QelLibrary/Networking/WaitForSocket.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+using QelLibrary::Networking::SocketWaitResult;
+using QelLibrary::Networking::WaitForSocket;
+using QelLibrary::QelDomain::Deadline;
+using namespace std::chrono_literals;
+
+namespace
+{
+class SocketPair
+{
+public:
+    SocketPair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends), 0); }
+    ~SocketPair()
+    {
+        ::close(m_ends[0]);
+        ::close(m_ends[1]);
+    }
+    int Near() const { return m_ends[0]; }
+    int Far() const { return m_ends[1]; }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+}  // namespace
+
+TEST(WaitForSocketTest, NothingToReadExpiresNeverBeforeTheDeadline)
+{
+    SocketPair pair;
+    const auto started = Deadline::Clock::now();
+    const Deadline deadline = Deadline::After(50ms);
+    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, deadline), SocketWaitResult::Expired);
+    EXPECT_GE(Deadline::Clock::now(), deadline.GetTimePoint());
+    // A bound on a hang only.
+    EXPECT_LT(Deadline::Clock::now() - started, 5s);
+}
+
+TEST(WaitForSocketTest, ReadyWhenTheEventIsThereAndTimeIsLeft)
+{
+    SocketPair pair;
+    EXPECT_EQ(WaitForSocket(pair.Near(), POLLOUT, Deadline::After(5s)), SocketWaitResult::Ready);
+    ASSERT_EQ(::write(pair.Far(), "x", 1), 1);
+    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(5s)), SocketWaitResult::Ready);
+    // Once the time is up nothing is waited for, whatever the socket holds.
+    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(0ms)), SocketWaitResult::Expired);
+}
+
+TEST(WaitForSocketTest, APeerThatHangsUpMakesTheSocketReady)
+{
+    SocketPair pair;
+    ::shutdown(pair.Far(), SHUT_RDWR);
+    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(5s)), SocketWaitResult::Ready);
+}
