@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/StringUtilities/StringUtilities.h"
@@ -102,12 +103,130 @@ void EnsureWithinCompilerBounds(const std::string& pattern)
     }
 }
 
+// The automaton-based matcher's time grows with the size of the automaton times the length of the URL, and
+// repetition counts multiply that size through nested groups: "(x{300}){300}" is 13 characters but 90000
+// states, seconds per URL. A host name has at most 253 characters; a pattern for a whole URL still fits in
+// this bound many times over.
+constexpr std::size_t MaxExpressionSize = 1000;
+
+std::size_t Saturated(std::size_t size)
+{
+    return std::min(size, MaxExpressionSize + 1);
+}
+
+// The size of one group of the expression so far, and of its last item, which a quantifier repeats.
+struct GroupSize
+{
+    std::size_t total = 0;
+    std::size_t last = 0;
+
+    void Add(std::size_t size)
+    {
+        last = size;
+        total = Saturated(total + size);
+    }
+
+    void Repeat(std::size_t copies)
+    {
+        const std::size_t repeated = Saturated(last * copies);
+        total = Saturated(total - last + repeated);
+        last = repeated;
+    }
+};
+
+// Reads a decimal number at `position`, stopping (without overflow) once it is past the bound.
+std::size_t ReadCount(const std::string& expression, std::size_t& position)
+{
+    std::size_t count = 0;
+    while (position < expression.size() && std::isdigit(static_cast<unsigned char>(expression[position])))
+    {
+        count = Saturated(count * 10 + static_cast<std::size_t>(expression[position] - '0'));
+        ++position;
+    }
+    return count;
+}
+
+// For a "{n}" quantifier starting at `position`, the number of copies of the item it asks for, and `position`
+// moved to the closing brace; 0 for any other brace, which the compiler judges on its own. The forms with a
+// comma cannot occur: the comma separates patterns.
+std::size_t ReadRepetitionCopies(const std::string& expression, std::size_t& position)
+{
+    std::size_t cursor = position + 1;
+    const std::size_t copies = ReadCount(expression, cursor);
+    if (cursor == position + 1 || cursor >= expression.size() || expression[cursor] != '}')
+    {
+        return 0;
+    }
+    position = cursor;
+    return std::max<std::size_t>(copies, 1);
+}
+
+// An upper estimate of the number of automaton states: one per character, two more per group, and every
+// repeated item counted once per copy. Walks the text without recursion, so nesting cannot exhaust the stack.
+std::size_t EstimateExpressionSize(const std::string& expression)
+{
+    std::vector<GroupSize> groups(1);
+    for (std::size_t position = 0; position < expression.size(); ++position)
+    {
+        const char character = expression[position];
+        if (character == '(')
+        {
+            groups.emplace_back();
+        }
+        else if (character == ')' && groups.size() > 1)
+        {
+            const std::size_t closed = Saturated(groups.back().total + 2);
+            groups.pop_back();
+            groups.back().Add(closed);
+        }
+        else if (character == '{')
+        {
+            const std::size_t copies = ReadRepetitionCopies(expression, position);
+            if (copies > 0)
+            {
+                groups.back().Repeat(copies);
+            }
+            else
+            {
+                groups.back().Add(1);
+            }
+        }
+        else if (character == '+')
+        {
+            // "x+" is compiled as "xx*".
+            groups.back().Repeat(2);
+        }
+        else
+        {
+            // An escaped character is one item with its backslash; a following digit counts on its own, which
+            // can only over-estimate.
+            position += character == '\\' ? 1 : 0;
+            groups.back().Add(1);
+        }
+    }
+    std::size_t size = 0;
+    for (const GroupSize& group : groups)
+    {
+        size = Saturated(size + group.total);
+    }
+    return size;
+}
+
+std::regex CompileBoundedSearchExpression(const std::string& expression)
+{
+    if (EstimateExpressionSize(expression) > MaxExpressionSize)
+    {
+        throw std::regex_error(std::regex_constants::error_complexity);
+    }
+    return CompileSearchExpression(expression);
+}
+
 BypassList::BypassEntry CreateBypassEntry(const std::string& text)
 {
     EnsureWithinCompilerBounds(text);
     try
     {
-        return {text, CompileSearchExpression(TranslatePattern(text))};
+        return {text, CompileBoundedSearchExpression(TranslatePattern(text))};
     }
     catch (const std::regex_error& error)
     {

@@ -101,6 +101,51 @@ TEST(BypassListTest, RefusesAPatternThatIsNotAnExpressionAndBuildsNothing)
     EXPECT_THROW(BypassList("a)(b"), XBrokenInvariantsError);
 }
 
+// The matcher's time grows with the size of the compiled automaton times the URL's length; repetition counts
+// multiply that size through nested groups, so a few characters could ask for seconds per URL.
+TEST(BypassListTest, RefusesPatternsWhoseAutomatonWouldBeTooLarge)
+{
+    const std::vector<std::string> refused = {
+        "(x{300}){300}",
+        "((x{40}){40}){40}",
+        "x{1001}",
+        "(ab+){999}",
+        "a{100000000000000000000}",
+        std::string(500, '(') + "a" + std::string(500, ')'),
+        std::string(1001, 'h'),
+    };
+    for (const std::string& pattern : refused)
+    {
+        try
+        {
+            BypassList("srv.lan;" + pattern);
+            ADD_FAILURE() << "accepted: " << pattern.substr(0, 40);
+        }
+        catch (const XBrokenInvariantsError& error)
+        {
+            // Refused through the list's error path, by whichever bound meets the pattern first.
+            EXPECT_EQ(std::string(error.what()).rfind("Invalid proxy bypass-list entry: ", 0), 0u)
+                << error.what();
+        }
+    }
+}
+
+TEST(BypassListTest, AcceptsGenerousPatternsUpToTheBound)
+{
+    const std::string longestHostName = std::string(63, 'a') + '.' + std::string(63, 'b') + '.' +
+                                        std::string(63, 'c') + '.' + std::string(61, 'd');
+    const std::string url = "ftp://" + longestHostName + ":21/f";
+    for (const std::string& pattern :
+         {longestHostName, "*" + longestHostName + "*", std::string("(x{10}){10}"), std::string("x{900}"),
+          std::string(16, '(') + "srv" + std::string(16, ')')})
+    {
+        EXPECT_NO_THROW(BypassList{pattern}) << pattern.substr(0, 40);
+    }
+    EXPECT_TRUE(BypassList("*" + longestHostName + "*").IsBypassed(url));
+    EXPECT_TRUE(BypassList("x{3}y").IsBypassed("ftp://xxxy/f"));
+    EXPECT_FALSE(BypassList("x{3}y").IsBypassed("ftp://xxy/f"));
+}
+
 TEST(BypassListTest, CopiesMatchIndependently)
 {
     BypassList copy;
@@ -172,6 +217,7 @@ TEST(BypassListTest, PatternsWithinTheBoundsStillWork)
         escapedParentheses += "\\(";
     }
     EXPECT_TRUE(BypassList(escapedParentheses + "x").IsBypassed("ftp://" + std::string(20, '(') + "x/"));
-    const std::string longest = "*" + std::string(1023, 'a');
-    EXPECT_TRUE(BypassList(longest).IsBypassed("ftp://h/" + std::string(1023, 'a')));
+    // The size of the matcher's automaton bounds a literal pattern a little below the length bound.
+    const std::string longest = "*" + std::string(900, 'a');
+    EXPECT_TRUE(BypassList(longest).IsBypassed("ftp://h/" + std::string(900, 'a')));
 }

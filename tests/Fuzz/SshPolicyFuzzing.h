@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace Fuzz
+{
+// Builds the SSH monitor's policy from `argv`, or from `stdinLine` when only the program name is given, and
+// renders its text form as the session logs it. Only an input error may escape.
+void BuildSshPolicy(std::string stdinLine, int argc, const char* const* argv);
+}  // namespace Fuzz
