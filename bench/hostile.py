@@ -73,6 +73,8 @@ def main():
     chatter, chatter_port = start_fake("garbage-flood", "--flood-text", "not an identification line\\r\\n")
     drip, drip_port = start_fake("drip", "--text", "SSH-2.0-QelDrip\\r\\n", "--interval", "0.5")
     dns, dns_port = start_fake("dns")
+    # The resolver must give up well after the budget, or its own failure races the deadline for the key.
+    os.environ["QEL_FAKE_DNS_GIVE_UP"] = str(min(30, BUDGET + 3))
     with_dns = [os.path.join(ROOT, "scripts", "with-fake-dns"), str(dns_port), "--"]
     # The wrapper that points the lookups at the fake takes time of its own: it is measured and taken off.
     wrapper_cost = statistics.median(run_once(with_dns + ["true"])[0] for _ in range(3))
