@@ -41,12 +41,22 @@ ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, 
     {
         throw std::runtime_error("pipe failed");
     }
+    if (closeOutputReader)
+    {
+        // Closed before the child exists: closed after the fork, the child could write before the parent
+        // got to it, and the write would succeed.
+        close(output[0]);
+        output[0] = -1;
+    }
     const pid_t child = fork();
     if (child == 0)
     {
         dup2(output[1], STDOUT_FILENO);
         dup2(error[1], STDERR_FILENO);
-        close(output[0]);
+        if (output[0] >= 0)
+        {
+            close(output[0]);
+        }
         close(output[1]);
         close(error[0]);
         close(error[1]);
@@ -54,10 +64,6 @@ ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, 
     }
     close(output[1]);
     close(error[1]);
-    if (closeOutputReader)
-    {
-        close(output[0]);
-    }
     ChildOutcome outcome;
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -86,7 +92,7 @@ ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, 
         outcome.standardError.append(buffer, static_cast<std::size_t>(count));
     }
     close(error[0]);
-    if (!closeOutputReader)
+    if (output[0] >= 0)
     {
         close(output[0]);
     }
