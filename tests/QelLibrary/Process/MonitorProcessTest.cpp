@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "QelLibrary/Process/MonitorProcess.h"
+#include "TestSupport/Pipe.h"
 
 using QelLibrary::Process::PrepareMonitorProcess;
 
@@ -35,35 +36,23 @@ struct ChildOutcome
 ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, int signalNumber,
                       std::chrono::milliseconds signalAfter, std::chrono::milliseconds hangBound)
 {
-    int output[2];
-    int error[2];
-    if (pipe(output) != 0 || pipe(error) != 0)
-    {
-        throw std::runtime_error("pipe failed");
-    }
+    TestSupport::Pipe output;
+    TestSupport::Pipe error;
     if (closeOutputReader)
     {
         // Closed before the child exists: closed after the fork, the child could write before the parent
         // got to it, and the write would succeed.
-        close(output[0]);
-        output[0] = -1;
+        output.CloseRead();
     }
     const pid_t child = fork();
     if (child == 0)
     {
-        dup2(output[1], STDOUT_FILENO);
-        dup2(error[1], STDERR_FILENO);
-        if (output[0] >= 0)
-        {
-            close(output[0]);
-        }
-        close(output[1]);
-        close(error[0]);
-        close(error[1]);
+        dup2(output.Write(), STDOUT_FILENO);
+        dup2(error.Write(), STDERR_FILENO);
         _exit(body());
     }
-    close(output[1]);
-    close(error[1]);
+    output.CloseWrite();
+    error.CloseWrite();
     ChildOutcome outcome;
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -87,14 +76,9 @@ ChildOutcome RunChild(const std::function<int()>& body, bool closeOutputReader, 
     }
     char buffer[4096];
     ssize_t count = 0;
-    while ((count = read(error[0], buffer, sizeof(buffer))) > 0)
+    while ((count = read(error.Read(), buffer, sizeof(buffer))) > 0)
     {
         outcome.standardError.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(error[0]);
-    if (output[0] >= 0)
-    {
-        close(output[0]);
     }
     outcome.exited = WIFEXITED(status);
     outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
