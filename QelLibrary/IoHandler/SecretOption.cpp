@@ -14,26 +14,13 @@ bool IsControlCharacter(char character)
     const auto code = static_cast<unsigned char>(character);
     return code < 0x20 || code == 0x7F;
 }
-
-// Wipes the plain text when the reader leaves, also by an exception.
-class WipedOnExit
-{
-public:
-    explicit WipedOnExit(std::string& text) : m_text(text) {}
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-    ~WipedOnExit() { QelDomain::SecureWipe(m_text.data(), m_text.size()); }
-
-private:
-    std::string& m_text;
-};
 }  // namespace
 
 bool ReadSecretOption(const IQelCommand& command, char shortFlag, const std::string& what,
                       QelDomain::SensitiveString& secret)
 {
     std::string plain;
-    const WipedOnExit wipe(plain);
+    const QelDomain::WipeOnExit wipe(plain);
     if (!command.TryGet(shortFlag, plain))
     {
         return false;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "QelLibrary/QelDomain/SensitiveString.h"
+
+namespace QelLibrary::Crypto
+{
+// A private key for SSH login with its passphrase, checked as far as it can be without a server: its format
+// (OpenSSH, or PEM as PKCS#1, PKCS#8 or SEC1), its type and, where the key is protected, that a passphrase
+// is there (for PEM keys also that it is the right one; an OpenSSH key's passphrase is only tried at login).
+// Key text and passphrase are secrets: they are held as SensitiveString and never quoted in a message.
+class PrivateKey
+{
+public:
+    using SensitiveString = QelDomain::SensitiveString;
+
+    // No key.
+    PrivateKey() = default;
+
+    // Throws XBrokenInvariantsError whose message, starting with "The private key cannot be used: ", says
+    // why the key cannot be used. Line ends may be CR LF; the held text has LF ones.
+    static PrivateKey Parse(std::string_view text, std::string_view passphrase);
+
+    bool IsGiven() const { return !m_text.IsEmpty(); }
+    const SensitiveString& GetText() const { return m_text; }
+    const SensitiveString& GetPassphrase() const { return m_passphrase; }
+    // The key's SSH algorithm name: ssh-ed25519, ecdsa-sha2-nistp256 (384, 521) or ssh-rsa.
+    const std::string& GetAlgorithm() const { return m_algorithm; }
+    bool IsEncrypted() const { return m_encrypted; }
+
+    // The details of a login in which the server refused this key; for an RSA key they tell that the server
+    // may refuse the SHA-1 signatures (ssh-rsa) that are all the SSH library can make.
+    std::string RefusalDetails() const;
+
+private:
+    SensitiveString m_text;
+    SensitiveString m_passphrase;
+    std::string m_algorithm;
+    bool m_encrypted = false;
+};
+
+// What a login says when the key was only found unusable there (a wrong passphrase of an OpenSSH key).
+inline constexpr char KeyUnusableAtLoginPrefix[] = "The private key could not be used: ";
+}  // namespace QelLibrary::Crypto
