@@ -17,7 +17,7 @@ bool IsControlCharacter(char character)
 }  // namespace
 
 bool ReadSecretOption(const IQelCommand& command, char shortFlag, const std::string& what,
-                      QelDomain::SensitiveString& secret)
+                      QelDomain::SensitiveString& secret, SecretLineBreaks lineBreaks)
 {
     std::string plain;
     const QelDomain::WipeOnExit wipe(plain);
@@ -25,7 +25,12 @@ bool ReadSecretOption(const IQelCommand& command, char shortFlag, const std::str
     {
         return false;
     }
-    if (std::any_of(plain.begin(), plain.end(), IsControlCharacter))
+    const auto isRefused = [lineBreaks](char character)
+    {
+        const bool lineBreak = character == '\n' || character == '\r';
+        return IsControlCharacter(character) && !(lineBreak && lineBreaks == SecretLineBreaks::Allowed);
+    };
+    if (std::any_of(plain.begin(), plain.end(), isRefused))
     {
         // The value itself is never quoted: it is a secret.
         throw XInvalidTestInputError("The " + what + " must not contain control characters.");
