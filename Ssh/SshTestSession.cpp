@@ -75,7 +75,8 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
 void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 {
     ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
-                     {policy.GetUsername().Get(), policy.GetPassword().Get()});
+                     {policy.GetUsername().Get(), policy.GetPassword().Get(),
+                      policy.GetPrivateKey().GetText().Get(), policy.GetPrivateKey().GetPassphrase().Get()});
     m_logger->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy.ToString()));
 }
 
