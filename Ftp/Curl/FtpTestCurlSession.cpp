@@ -120,6 +120,27 @@ void WatchDeadline(CURL* handle, const Deadline& deadline)
     CurlSetOption(handle, CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(&deadline)));
 }
 
+// Only the methods given: never an agent, a key of the user's own (~/.ssh) or keyboard-interactive login.
+// With a key, libcurl tries it before the password, as the OpenSSH client does; the public key is derived
+// from the private one (an empty public key path asks for that).
+void ApplySftpLoginOptions(void* handle, const std::string& privateKeyPath,
+                           const QelLibrary::QelDomain::SensitiveString& passphrase, bool withPassword)
+{
+    if (privateKeyPath.empty())
+    {
+        CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+        return;
+    }
+    const long methods = CURLSSH_AUTH_PUBLICKEY | (withPassword ? CURLSSH_AUTH_PASSWORD : 0L);
+    CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, methods);
+    CurlSetOption(handle, CURLOPT_SSH_PRIVATE_KEYFILE, privateKeyPath.c_str());
+    CurlSetOption(handle, CURLOPT_SSH_PUBLIC_KEYFILE, "");
+    if (!passphrase.IsEmpty())
+    {
+        CurlSetOption(handle, CURLOPT_KEYPASSWD, passphrase.Get().c_str());
+    }
+}
+
 // What the connection step's own resolution chose.
 struct ResolvedTarget
 {
@@ -194,7 +215,8 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
 
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
-                                                                 const FtpTestSessionPolicy& policy)
+                                                                 const FtpTestSessionPolicy& policy,
+                                                                 const std::string& privateKeyPath)
 {
     const bool proxyFlow = IsProxyFlow(policy);
     if (proxyFlow && resolveRules != nullptr)
@@ -205,11 +227,12 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
     {
         throw XInvalidOperationError("Direct flow requires a destination resolve rule.");
     }
-    return [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
-            proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(),
-            proxyUsername = policy.GetProxyUsername(), proxyPassword = policy.GetProxyPassword(),
-            mode = policy.GetFtpConnectionMode(), ignoreSslErrors = policy.IsSslErrorsIgnored(),
-            protocol = policy.GetProtocol()](IFtpTestCurlSession& session)
+    return
+        [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
+         proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(), proxyUsername = policy.GetProxyUsername(),
+         proxyPassword = policy.GetProxyPassword(), mode = policy.GetFtpConnectionMode(),
+         ignoreSslErrors = policy.IsSslErrorsIgnored(), protocol = policy.GetProtocol(), privateKeyPath,
+         passphrase = policy.GetPrivateKey().GetPassphrase()](IFtpTestCurlSession& session)
     {
         void* handle = session.GetRawHandle();
         if (proxyFlow)
@@ -248,7 +271,7 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
                 ApplyFtpConnectOptions(mode, handle);
                 return;
             case FtpTestProtocol::SFTP:
-                CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+                ApplySftpLoginOptions(handle, privateKeyPath, passphrase, !password.IsEmpty());
                 return;
             default:
                 throw XInvalidOperationError(
@@ -262,7 +285,10 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                                        const Deadline& deadline, FtpTestResult& result,
                                        std::shared_ptr<ILogger> logger)
-    : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
+    : m_logger(std::move(logger)),
+      m_trace(m_logger.get()),
+      m_loginTrace(policy.IsDebugModeEnabled() ? &m_trace : nullptr),
+      m_cutter(deadline)
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     m_handle.reset(curl_easy_init());
@@ -380,7 +406,13 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
 
     const std::string url = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host, hostType,
                                          policy.GetPortNumber(), policy.GetAbsoluteFilePath());
-    m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy);
+    const bool sftp = policy.GetProtocol() == FtpTestProtocol::SFTP;
+    if (sftp && policy.GetPrivateKey().IsGiven())
+    {
+        m_privateKeyFile.emplace("qel-sftp-key", policy.GetPrivateKey().GetText().Get());
+    }
+    m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy,
+                                                    m_privateKeyFile ? m_privateKeyFile->GetPath() : "");
     const std::string rootUrl = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host,
                                              hostType, policy.GetPortNumber(), "/");
     // Through a proxy libcurl connects to the proxy, and its own figures are kept.
@@ -391,10 +423,14 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     }
     Clock::time_point start;
     CURLcode code = ResetDefaultAndPerform(
-        [&rootUrl, &tcpTimer, &start](IFtpTestCurlSession& session)
+        [this, sftp, &rootUrl, &tcpTimer, &start](IFtpTestCurlSession& session)
         {
             CurlSetOption(session.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
             CurlSetOption(session.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            if (sftp)
+            {
+                m_loginTrace.Install(session.GetRawHandle());
+            }
             if (tcpTimer)
             {
                 tcpTimer->Install(session.GetRawHandle());
@@ -408,7 +444,10 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
         code = CURLE_OPERATION_TIMEDOUT;
     }
     RecordConnectTimings(ReadConnectStepTimeline(policy, start, tcpTimer), proxyFlow, result);
-    RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
+    if (!sftp || !m_loginTrace.Record(code, policy.GetPrivateKey(), !policy.GetPassword().IsEmpty(), result))
+    {
+        RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
+    }
 }
 
 ConnectStepTimeline FtpTestCurlSession::ReadConnectStepTimeline(

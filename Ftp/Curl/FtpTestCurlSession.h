@@ -14,11 +14,13 @@
 #include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
+#include "Ftp/Curl/SftpLoginTrace.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/Networking/DeadlineSocketCutter.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
+#include "QelLibrary/Process/SealedMemoryFile.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 
 namespace Ftp::Curl
@@ -65,6 +67,9 @@ private:
     CurlLibrary m_library;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     CurlTraceSink m_trace;
+    SftpLoginTrace m_loginTrace;
+    // The private key for an SFTP key login, which libcurl reads only from a file: it never reaches a disk.
+    std::optional<QelLibrary::Process::SealedMemoryFile> m_privateKeyFile;
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
@@ -83,9 +88,12 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
 
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
+// `privateKeyPath` names the file libcurl reads the policy's private key from (SFTP key login), empty
+// without one.
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
-                                                                 const FtpTestSessionPolicy& policy);
+                                                                 const FtpTestSessionPolicy& policy,
+                                                                 const std::string& privateKeyPath = {});
 
 // libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
 int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);
