@@ -21,6 +21,7 @@
 #include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "Ssh/Libssh2/HandshakeNotifications.h"
+#include "Ssh/Libssh2/UserAuthentication.h"
 #include "Ssh/SshTestErrorKeys.h"
 #include "Ssh/XLibssh2Error.h"
 
@@ -350,24 +351,26 @@ void SshClient::SshClientImpl::AuthenticateUser(const std::string& username, con
     {
         throw XLibssh2Error("User cannot be authenticated before creating a session.", LIBSSH2_ERROR_BAD_USE);
     }
-    const int result = StepRunner(deadline).Run(
-        [&]
-        {
-            return libssh2_userauth_password_ex(m_session.get(), username.c_str(),
-                                                std::strlen(username.c_str()), password.c_str(),
-                                                std::strlen(password.c_str()), nullptr);
-        });
+    const Libssh2::AuthenticationOutcome outcome = Libssh2::AuthenticateWithKeyThenPassword(
+        m_session.get(), StepRunner(deadline), username, password, m_privateKey);
+    // Every method tried counts: the key, then the password.
     m_authenticationEnd = Clock::now();
     m_result->SetAuthenticationDuration(DurationMs(m_serviceRequestEnd, m_authenticationEnd));
+    const int result = outcome.code;
     if (result < 0)
     {
         const std::string& errorKey =
             result == LIBSSH2_ERROR_PASSWORD_EXPIRED ? SshTestErrorKeys::PasswordExpiredError
             : result == LIBSSH2_ERROR_TIMEOUT        ? CommonTestErrors::TooMuchTimeError
                                                      : SshTestErrorKeys::AuthenticationFailedError;
-        RecordError(errorKey, "User authentication failed with status: " + std::to_string(result));
+        const bool keyExplains =
+            !outcome.keyDetails.empty() && errorKey == SshTestErrorKeys::AuthenticationFailedError;
+        RecordError(errorKey, keyExplains
+                                  ? outcome.keyDetails
+                                  : "User authentication failed with status: " + std::to_string(result));
         throw XLibssh2Error("User authentication failed.", result);
     }
+    m_result->SetAuthenticationMethod(outcome.method);
     Log(LogLevelEnum::Info, "User has been authenticated successfully.");
 }
 

@@ -41,6 +41,7 @@ public:
     void Connect(const std::string& hostName, uint16_t port, QelLibrary::Networking::AddressFamilyEnum family,
                  const Deadline& deadline);
     void AuthenticateUser(const std::string& username, const std::string& password, const Deadline& deadline);
+    void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) { m_privateKey = key; }
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
     std::unique_ptr<SshTestResult> GetResults();
     void SetTraceMaskFor(bool debug, bool unsecured);
@@ -95,6 +96,7 @@ private:
     std::optional<QelLibrary::Networking::SocketHandle> m_socket;
     Libssh2::Libssh2SessionPtr m_session;
     int m_traceMask = 0;
+    QelLibrary::Crypto::PrivateKey m_privateKey;
     std::vector<char> m_readBuffer;
 
     TimePoint m_nameResolutionStart;

@@ -92,6 +92,7 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
     }
     const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
     m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
+    m_sshClient->UsePrivateKey(policy.GetPrivateKey());
     m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
     // Called even without time left: the client records a deadline passed before commands that were due.
     m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), deadline);
