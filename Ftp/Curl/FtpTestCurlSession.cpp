@@ -122,19 +122,19 @@ void WatchDeadline(CURL* handle, const Deadline& deadline)
 
 // Only the methods given: never an agent, a key of the user's own (~/.ssh) or keyboard-interactive login.
 // With a key, libcurl tries it before the password, as the OpenSSH client does; the public key is derived
-// from the private one (an empty public key path asks for that).
-void ApplySftpLoginOptions(void* handle, const std::string& privateKeyPath,
+// from the private one when no public key file is given (an empty path asks for that).
+void ApplySftpLoginOptions(void* handle, const KeyFilePaths& keyFiles,
                            const QelLibrary::QelDomain::SensitiveString& passphrase, bool withPassword)
 {
-    if (privateKeyPath.empty())
+    if (keyFiles.privateKey.empty())
     {
         CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
         return;
     }
     const long methods = CURLSSH_AUTH_PUBLICKEY | (withPassword ? CURLSSH_AUTH_PASSWORD : 0L);
     CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, methods);
-    CurlSetOption(handle, CURLOPT_SSH_PRIVATE_KEYFILE, privateKeyPath.c_str());
-    CurlSetOption(handle, CURLOPT_SSH_PUBLIC_KEYFILE, "");
+    CurlSetOption(handle, CURLOPT_SSH_PRIVATE_KEYFILE, keyFiles.privateKey.c_str());
+    CurlSetOption(handle, CURLOPT_SSH_PUBLIC_KEYFILE, keyFiles.publicKey.c_str());
     if (!passphrase.IsEmpty())
     {
         CurlSetOption(handle, CURLOPT_KEYPASSWD, passphrase.Get().c_str());
@@ -216,7 +216,7 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
                                                                  const FtpTestSessionPolicy& policy,
-                                                                 const std::string& privateKeyPath)
+                                                                 const KeyFilePaths& keyFiles)
 {
     const bool proxyFlow = IsProxyFlow(policy);
     if (proxyFlow && resolveRules != nullptr)
@@ -231,7 +231,7 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
         [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
          proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(), proxyUsername = policy.GetProxyUsername(),
          proxyPassword = policy.GetProxyPassword(), mode = policy.GetFtpConnectionMode(),
-         ignoreSslErrors = policy.IsSslErrorsIgnored(), protocol = policy.GetProtocol(), privateKeyPath,
+         ignoreSslErrors = policy.IsSslErrorsIgnored(), protocol = policy.GetProtocol(), keyFiles,
          passphrase = policy.GetPrivateKey().GetPassphrase()](IFtpTestCurlSession& session)
     {
         void* handle = session.GetRawHandle();
@@ -271,7 +271,7 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
                 ApplyFtpConnectOptions(mode, handle);
                 return;
             case FtpTestProtocol::SFTP:
-                ApplySftpLoginOptions(handle, privateKeyPath, passphrase, !password.IsEmpty());
+                ApplySftpLoginOptions(handle, keyFiles, passphrase, !password.IsEmpty());
                 return;
             default:
                 throw XInvalidOperationError(
@@ -407,12 +407,19 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
     const std::string url = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host, hostType,
                                          policy.GetPortNumber(), policy.GetAbsoluteFilePath());
     const bool sftp = policy.GetProtocol() == FtpTestProtocol::SFTP;
+    KeyFilePaths keyFiles;
     if (sftp && policy.GetPrivateKey().IsGiven())
     {
         m_privateKeyFile.emplace("qel-sftp-key", policy.GetPrivateKey().GetText().Get());
+        keyFiles.privateKey = m_privateKeyFile->GetPath();
+        if (!policy.GetPrivateKey().GetPublicKeyLine().empty())
+        {
+            m_publicKeyFile.emplace("qel-sftp-public-key", policy.GetPrivateKey().GetPublicKeyLine() + "\n");
+            keyFiles.publicKey = m_publicKeyFile->GetPath();
+        }
     }
-    m_connectSettings = BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy,
-                                                    m_privateKeyFile ? m_privateKeyFile->GetPath() : "");
+    m_connectSettings =
+        BuildConnectSettingsApplier(url, proxyFlow ? nullptr : m_resolveRules.get(), policy, keyFiles);
     const std::string rootUrl = BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), host,
                                              hostType, policy.GetPortNumber(), "/");
     // Through a proxy libcurl connects to the proxy, and its own figures are kept.

@@ -70,6 +70,8 @@ private:
     SftpLoginTrace m_loginTrace;
     // The private key for an SFTP key login, which libcurl reads only from a file: it never reaches a disk.
     std::optional<QelLibrary::Process::SealedMemoryFile> m_privateKeyFile;
+    // Its public half when the key carries it; otherwise libssh2 derives it.
+    std::optional<QelLibrary::Process::SealedMemoryFile> m_publicKeyFile;
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
@@ -88,12 +90,18 @@ IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode,
 
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
-// `privateKeyPath` names the file libcurl reads the policy's private key from (SFTP key login), empty
-// without one.
+// The files libcurl reads the policy's private key and its public half from (SFTP key login); empty paths
+// without a key, and an empty public key path to have it derived from the private key.
+struct KeyFilePaths
+{
+    std::string privateKey;
+    std::string publicKey;
+};
+
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
                                                                  const FtpTestSessionPolicy& policy,
-                                                                 const std::string& privateKeyPath = {});
+                                                                 const KeyFilePaths& keyFiles = {});
 
 // libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
 int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);

@@ -189,6 +189,7 @@ struct OpenSshFacts
 {
     std::string algorithm;
     bool encrypted = false;
+    std::string publicKeyLine;
 };
 
 // The container holds the public key in clear, so the type is known even when the private part is
@@ -229,6 +230,9 @@ OpenSshFacts InspectOpenSshKey(const std::string& body)
         Refuse("its OpenSSH key data is damaged.");
     }
     RefuseUnlessSupported(facts.algorithm);
+    std::string publicBase64;
+    Base64Codec::Encode(publicBytes, publicBase64);
+    facts.publicKeyLine = facts.algorithm + " " + publicBase64;
     facts.encrypted = cipher != "none";
     std::string privatePart;
     const QelDomain::WipeOnExit wipePrivatePart(privatePart);
@@ -378,6 +382,7 @@ PrivateKey PrivateKey::Parse(std::string_view text, std::string_view passphrase)
     key.m_text = SensitiveString(normalized);
     key.m_passphrase = SensitiveString(passphraseCopy);
     key.m_algorithm = facts.algorithm;
+    key.m_publicKeyLine = facts.publicKeyLine;
     key.m_encrypted = facts.encrypted;
     return key;
 }

@@ -29,6 +29,10 @@ public:
     // The key's SSH algorithm name: ssh-ed25519, ecdsa-sha2-nistp256 (384, 521) or ssh-rsa.
     const std::string& GetAlgorithm() const { return m_algorithm; }
     bool IsEncrypted() const { return m_encrypted; }
+    // The public key as an authorized_keys line ("ssh-ed25519 AAAA..."), read from an OpenSSH key's
+    // container; empty for a PEM key. Given to libssh2, it spares the library unlocking the key a second time
+    // only to derive its public half (the passphrase's key derivation takes about half a second).
+    const std::string& GetPublicKeyLine() const { return m_publicKeyLine; }
 
     // The details of a login in which the server refused this key; for an RSA key they tell that the server
     // may refuse the SHA-1 signatures (ssh-rsa) that are all the SSH library can make.
@@ -38,6 +42,7 @@ private:
     SensitiveString m_text;
     SensitiveString m_passphrase;
     std::string m_algorithm;
+    std::string m_publicKeyLine;
     bool m_encrypted = false;
 };
 

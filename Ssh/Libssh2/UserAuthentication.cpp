@@ -31,12 +31,14 @@ int TryKey(LIBSSH2_SESSION* session, const SessionStepRunner& runner, const std:
 {
     const std::string& text = key.GetText().Get();
     const std::string& passphrase = key.GetPassphrase().Get();
-    // An empty public key makes libssh2 derive it from the private one.
+    // Without a public key (a PEM key) libssh2 derives it from the private one.
+    const std::string& publicKey = key.GetPublicKeyLine();
     return runner.Run(
         [&]
         {
-            return libssh2_userauth_publickey_frommemory(session, username.c_str(), username.size(), nullptr,
-                                                         0, text.c_str(), text.size(),
+            return libssh2_userauth_publickey_frommemory(session, username.c_str(), username.size(),
+                                                         publicKey.empty() ? nullptr : publicKey.c_str(),
+                                                         publicKey.size(), text.c_str(), text.size(),
                                                          passphrase.empty() ? nullptr : passphrase.c_str());
         });
 }

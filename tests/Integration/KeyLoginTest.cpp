@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestSupport/GeneratedKeys.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
@@ -53,13 +53,7 @@ struct Row
     std::string detailsStart;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using TestSupport::ReadTextFile;
 
 // The lines of a secret worth looking for: every non-blank line of a key but its armour lines.
 std::vector<std::string> SecretLines(const std::string& secret)
@@ -84,7 +78,7 @@ protected:
 
     std::string KeyText(const Row& row) const
     {
-        return row.key.rfind("text:", 0) == 0 ? row.key.substr(5) : ReadFile(KeyPath(row.key));
+        return row.key.rfind("text:", 0) == 0 ? row.key.substr(5) : ReadTextFile(KeyPath(row.key));
     }
 
     std::string User(const Row& row) const
@@ -327,7 +321,7 @@ child.wait(timeout=20)
 print("files=" + "|".join(sorted(os.listdir(home))))
 )PY";
     const std::string keyPath = Servers().Get("QEL_KEY_DIR") + "/ed25519-pass";
-    const std::string key = ReadFile(keyPath);
+    const std::string key = ReadTextFile(keyPath);
     const std::string passphrase = Servers().Get("QEL_KEY_PASSPHRASE");
     const std::vector<std::vector<std::string>> monitors = {
         {TestSupport::BuiltProgram("ssh_monitor"), "-u", "127.0.0.1:PORT", "-n", "u", "-t", "2", "-k", key,
@@ -369,7 +363,7 @@ print("files=" + "|".join(sorted(os.listdir(home))))
         {
             EXPECT_TRUE(target == "/dev/null" || target.rfind("socket:", 0) == 0 ||
                         target.rfind("pipe:", 0) == 0 || target.rfind("anon_inode:", 0) == 0 ||
-                        target.rfind("/memfd:qel-sftp-key", 0) == 0)
+                        target.rfind("/memfd:qel-sftp-", 0) == 0)
                 << target;
         }
     }

@@ -135,7 +135,7 @@ expect 0 "ssh key login (ed25519)" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/ed25519" 
   "$QEL_KEY_USER@$QEL_HOST4" true
 expect 255 "ssh key login with a key not authorized is refused" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/unauthorized" \
   -p "$QEL_SSH_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
-SSHPASS=$QEL_KEY_USER_PASSWORD expect 5 "the key-only user's password is refused" -- "${SSH[@]}" \
+SSHPASS=$QEL_KEY_USER_PASSWORD expect 255 "the key-only user is never asked for its password" -- "${SSH[@]}" \
   "$QEL_KEY_USER@$QEL_HOST4" true
 expect 0 "ssh key login (RSA, SHA-1 only) where ssh-rsa is accepted" -- "${KEY_SSH[@]}" -o PubkeyAcceptedAlgorithms=ssh-rsa \
   -i "$QEL_KEY_DIR/rsa" -p "$QEL_SSH_RSA_PORT" "$QEL_KEY_USER@$QEL_HOST4" true

@@ -105,7 +105,12 @@ std::string GeneratedKeyPath(const std::string& name)
 
 std::string GeneratedKeyText(const std::string& name)
 {
-    std::ifstream file(GeneratedKeyPath(name));
+    return ReadTextFile(GeneratedKeyPath(name));
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

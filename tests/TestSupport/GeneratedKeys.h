@@ -12,4 +12,6 @@ inline constexpr char GeneratedKeyPassphrase[] = "unit test passphrase";
 
 std::string GeneratedKeyPath(const std::string& name);
 std::string GeneratedKeyText(const std::string& name);
+// The whole content of a text file; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
 }  // namespace TestSupport

@@ -161,6 +161,24 @@ TEST(PrivateKeyTest, LeavesTheOpenSshPassphraseToTheLogin)
     EXPECT_EQ(key.GetAlgorithm(), "ssh-ed25519");
 }
 
+// The public half of an OpenSSH key is read from its container, also when the private part is encrypted: it
+// is what ssh-keygen wrote into the .pub file, without the comment. A PEM key has none to offer.
+TEST(PrivateKeyTest, OpenSshKeysCarryTheirPublicKeyLine)
+{
+    for (const std::string name : {"ed25519", "ed25519-pass", "ecdsa384-pass", "rsa"})
+    {
+        SCOPED_TRACE(name);
+        std::istringstream publicFile(
+            TestSupport::ReadTextFile(TestSupport::GeneratedKeyPath(name) + ".pub"));
+        std::string type;
+        std::string blob;
+        publicFile >> type >> blob;
+        const PrivateKey key = PrivateKey::Parse(GeneratedKeyText(name), GeneratedKeyPassphrase);
+        EXPECT_EQ(key.GetPublicKeyLine(), type + " " + blob);
+    }
+    EXPECT_EQ(PrivateKey::Parse(GeneratedKeyText("rsa-pkcs1"), "").GetPublicKeyLine(), "");
+}
+
 TEST(PrivateKeyTest, RefusalDetailsExplainWhyAnRsaKeyMayBeRefused)
 {
     const std::string rsa = PrivateKey::Parse(GeneratedKeyText("rsa"), "").RefusalDetails();
