@@ -103,7 +103,7 @@ bool SftpLoginTrace::Record(CURLcode code, const QelLibrary::Crypto::PrivateKey&
     result.SetError(errorKey);
     if (!m_keyFailure.empty() && m_keyFailure != kKeyRefused)
     {
-        result.AppendErrorDetails(QelLibrary::Crypto::KeyUnusableAtLoginPrefix + m_keyFailure);
+        result.AppendErrorDetails(key.UnusableAtLoginDetails(m_keyFailure));
     }
     else
     {

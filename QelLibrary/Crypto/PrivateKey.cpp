@@ -387,6 +387,16 @@ PrivateKey PrivateKey::Parse(std::string_view text, std::string_view passphrase)
     return key;
 }
 
+std::string PrivateKey::UnusableAtLoginDetails(std::string_view libraryMessage) const
+{
+    if (libraryMessage.empty() || libraryMessage == KeyCouldNotSignMessage)
+    {
+        return std::string(KeyUnusableAtLoginPrefix) +
+               (m_encrypted ? "the passphrase is wrong, or the key is damaged." : "it could not sign.");
+    }
+    return KeyUnusableAtLoginPrefix + std::string(libraryMessage);
+}
+
 std::string PrivateKey::RefusalDetails() const
 {
     std::string details = "The server refused the public key (" + m_algorithm + ").";

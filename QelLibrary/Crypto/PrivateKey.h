@@ -38,6 +38,11 @@ public:
     // may refuse the SHA-1 signatures (ssh-rsa) that are all the SSH library can make.
     std::string RefusalDetails() const;
 
+    // The details of a login in which the SSH library could not use this key, from the library's message
+    // (empty, or KeyCouldNotSignMessage, for a key it could not unlock: a wrong passphrase of an OpenSSH
+    // key).
+    std::string UnusableAtLoginDetails(std::string_view libraryMessage) const;
+
 private:
     SensitiveString m_text;
     SensitiveString m_passphrase;
@@ -48,4 +53,6 @@ private:
 
 // What a login says when the key was only found unusable there (a wrong passphrase of an OpenSSH key).
 inline constexpr char KeyUnusableAtLoginPrefix[] = "The private key could not be used: ";
+// libssh2's message when the key that the server would accept could not sign (it could not be unlocked).
+inline constexpr char KeyCouldNotSignMessage[] = "Callback returned error";
 }  // namespace QelLibrary::Crypto

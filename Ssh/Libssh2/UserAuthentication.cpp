@@ -7,23 +7,22 @@ namespace Ssh::Libssh2
 namespace
 {
 // The server looked at the key and said no, as opposed to a key libssh2 could not load or sign with.
-bool IsRefusal(int code)
+// A key whose signature could not even be made (a wrong passphrase) fails with the same code as one whose
+// signature the server refused; libssh2's message tells them apart.
+bool IsRefusal(int code, const std::string& message)
 {
-    return code == LIBSSH2_ERROR_AUTHENTICATION_FAILED || code == LIBSSH2_ERROR_PUBLICKEY_UNVERIFIED;
+    return code == LIBSSH2_ERROR_AUTHENTICATION_FAILED ||
+           (code == LIBSSH2_ERROR_PUBLICKEY_UNVERIFIED &&
+            message != QelLibrary::Crypto::KeyCouldNotSignMessage);
 }
 
-// Why libssh2 could not use the key (a wrong passphrase of an OpenSSH key shows only here).
-std::string UnusableKeyReason(LIBSSH2_SESSION* session, int code)
+std::string LastErrorMessage(LIBSSH2_SESSION* session)
 {
     char* message = nullptr;
     int length = 0;
     libssh2_session_last_error(session, &message, &length, 0);
-    if (message != nullptr && length > 0)
-    {
-        return std::string(message, static_cast<size_t>(length));
-    }
-    return code == LIBSSH2_ERROR_KEYFILE_AUTH_FAILED ? "the passphrase is wrong."
-                                                     : "libssh2 error " + std::to_string(code);
+    return message != nullptr && length > 0 ? std::string(message, static_cast<size_t>(length))
+                                            : std::string();
 }
 
 int TryKey(LIBSSH2_SESSION* session, const SessionStepRunner& runner, const std::string& username,
@@ -74,9 +73,9 @@ AuthenticationOutcome AuthenticateWithKeyThenPassword(LIBSSH2_SESSION* session,
         {
             return outcome;
         }
-        outcome.keyDetails = IsRefusal(outcome.code) ? key.RefusalDetails()
-                                                     : QelLibrary::Crypto::KeyUnusableAtLoginPrefix +
-                                                           UnusableKeyReason(session, outcome.code);
+        const std::string message = LastErrorMessage(session);
+        outcome.keyDetails =
+            IsRefusal(outcome.code, message) ? key.RefusalDetails() : key.UnusableAtLoginDetails(message);
         if (password.empty())
         {
             return outcome;

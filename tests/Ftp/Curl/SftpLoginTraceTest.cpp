@@ -24,6 +24,8 @@ const std::string KeyRefused =
 const std::string KeyUnusable =
     "SSH public key authentication failed: Unable to extract public key from private key file: Wrong "
     "passphrase or invalid/unrecognized private key file format\n";
+// With its public half given, the key is offered first and only then found locked: the signature fails.
+const std::string KeyCouldNotSign = "SSH public key authentication failed: Callback returned error\n";
 const std::string PasswordLoggedIn = "Initialized password authentication\nAuthentication complete\n";
 
 struct Case
@@ -56,6 +58,8 @@ TEST(SftpLoginTraceTest, RecordsTheMethodThatLoggedInOrWhyTheKeyDidNot)
          "",
          "The private key could not be used: Unable to extract public key from private key file: Wrong "
          "passphrase or invalid/unrecognized private key file format"},
+        {"wrong passphrase, key offered first", KeyOnlyOffered + KeyFile + KeyCouldNotSign,
+         CURLE_LOGIN_DENIED, true, false, true, "", "The private key could not be used: it could not sign."},
         {"password refused, no key", Offered, CURLE_LOGIN_DENIED, false, true, false, "", ""},
         {"no login at all", "", CURLE_COULDNT_CONNECT, true, false, false, "", ""},
     };

@@ -179,6 +179,20 @@ TEST(PrivateKeyTest, OpenSshKeysCarryTheirPublicKeyLine)
     EXPECT_EQ(PrivateKey::Parse(GeneratedKeyText("rsa-pkcs1"), "").GetPublicKeyLine(), "");
 }
 
+TEST(PrivateKeyTest, DetailsOfAKeyFoundUnusableAtLoginNameTheLikelyCause)
+{
+    const PrivateKey locked = PrivateKey::Parse(GeneratedKeyText("ed25519-pass"), "wrong");
+    const PrivateKey open = PrivateKey::Parse(GeneratedKeyText("ed25519"), "");
+    EXPECT_EQ(locked.UnusableAtLoginDetails("Callback returned error"),
+              "The private key could not be used: the passphrase is wrong, or the key is damaged.");
+    EXPECT_EQ(locked.UnusableAtLoginDetails(""),
+              "The private key could not be used: the passphrase is wrong, or the key is damaged.");
+    EXPECT_EQ(open.UnusableAtLoginDetails("Callback returned error"),
+              "The private key could not be used: it could not sign.");
+    EXPECT_EQ(open.UnusableAtLoginDetails("Unable to extract public key from private key file"),
+              "The private key could not be used: Unable to extract public key from private key file");
+}
+
 TEST(PrivateKeyTest, RefusalDetailsExplainWhyAnRsaKeyMayBeRefused)
 {
     const std::string rsa = PrivateKey::Parse(GeneratedKeyText("rsa"), "").RefusalDetails();
