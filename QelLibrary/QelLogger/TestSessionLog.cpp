@@ -40,12 +40,7 @@ void ConfigureForTest(ILogger& logger, const std::string& testId, bool debugMode
 {
     logger.SetLoggerId(testId);
     logger.SetLogLevelCutoff(debugMode ? LogLevelEnum::Debug : LogLevelEnum::Info);
-    std::unordered_set<std::string> hints = HintsOf(secrets);
-    logger.SetSanitizationHints(hints);
-    for (const std::string& hint : hints)
-    {
-        QelDomain::SecureWipe(const_cast<char*>(hint.data()), hint.size());
-    }
+    logger.SetSanitizationHints(HintsOf(secrets));
 }
 
 bool LogHelpText(ILogger& logger, const std::string& help)
