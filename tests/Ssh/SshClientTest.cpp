@@ -51,7 +51,7 @@ private:
     std::string m_id;
 };
 
-// Resolves through the real strategy, after an optional delay, or fails like an unknown name.
+// Resolves through the real strategy, or fails like an unknown name.
 class ScriptedResolution : public QelLibrary::Networking::IDnsResolutionStrategy
 {
 public:
@@ -69,7 +69,6 @@ public:
                             QelLibrary::Networking::SocketType type,
                             const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        std::this_thread::sleep_for(delay);
         if (!failure.empty())
         {
             throw QelLibrary::Networking::XNameResolutionError(failure);
@@ -77,7 +76,6 @@ public:
         return m_real.Resolve(hostname, service, family, type, deadline);
     }
 
-    std::chrono::milliseconds delay{0};
     std::string failure;
 
 private:
@@ -268,10 +266,10 @@ TEST_F(SshClientTest, UnresolvableNameRecordsTheResolverMessage)
 TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
 {
     LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
-    m_resolution->delay = std::chrono::milliseconds(5);
     std::string message;
+    // An address literal resolves without waiting, even once the deadline has passed.
     const auto result =
-        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(2), message);
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(0), message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
     EXPECT_EQ(
         result->GetErrorDetails(),
