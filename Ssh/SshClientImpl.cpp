@@ -99,7 +99,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
         throw XTestTimeout("Name resolution used up the time budget; the TCP connection was not attempted.");
     }
     {
-        const PhaseEndMark connectionEnd(m_timeline.connectionEnd);
+        const SshPhaseTimeline::PhaseEnd connectionEnd(m_timeline.connectionEnd);
         m_socket = OpenTcpConnection(addresses.GetCurrentNode(), m_result->GetHostAddress(), deadline);
         Log(LogLevelEnum::Info, "Connection established successfully.");
     }
@@ -117,7 +117,7 @@ QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::Resolve(const 
                                                                           const Deadline& deadline)
 {
     // A lookup that fails or is cut by the deadline still took its time.
-    const PhaseEndMark nameResolutionEnd(m_timeline.nameResolutionEnd);
+    const SshPhaseTimeline::PhaseEnd nameResolutionEnd(m_timeline.nameResolutionEnd);
     return m_dnsResolutionStrategy->Resolve(hostName, std::to_string(port), family, deadline);
 }
 
@@ -176,7 +176,7 @@ void SshClient::SshClientImpl::ExecuteCommands(const std::string& commands, uint
     }
     try
     {
-        const PhaseEndMark commandExecutionEnd(m_timeline.commandExecutionEnd);
+        const SshPhaseTimeline::PhaseEnd commandExecutionEnd(m_timeline.commandExecutionEnd);
         RunCommands(commands, maxDownloadBytes, deadline);
     }
     catch (const XLibssh2Error& error)

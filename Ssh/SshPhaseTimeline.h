@@ -42,18 +42,18 @@ struct SshPhaseTimeline
     // The service request is timed only after a successful key exchange: before it, the handshake's end
     // belongs to the phase that failed.
     SshPhaseFigures Split() const;
-};
 
-// Marks the end of a phase when the scope it guards is left, by return or by exception.
-class PhaseEndMark
-{
-public:
-    explicit PhaseEndMark(std::optional<SshPhaseTimeline::TimePoint>& end) : m_end(end) {}
-    ~PhaseEndMark() { m_end = SshPhaseTimeline::Clock::now(); }
-    PhaseEndMark(const PhaseEndMark&) = delete;
-    PhaseEndMark& operator=(const PhaseEndMark&) = delete;
+    // Marks the end of a phase when the scope it guards is left, by return or by exception.
+    class PhaseEnd
+    {
+    public:
+        explicit PhaseEnd(std::optional<TimePoint>& end) : m_end(end) {}
+        ~PhaseEnd() { m_end = Clock::now(); }
+        PhaseEnd(const PhaseEnd&) = delete;
+        PhaseEnd& operator=(const PhaseEnd&) = delete;
 
-private:
-    std::optional<SshPhaseTimeline::TimePoint>& m_end;
+    private:
+        std::optional<TimePoint>& m_end;
+    };
 };
 }  // namespace Ssh

@@ -104,13 +104,13 @@ TEST(SshPhaseTimelineTest, EachPhaseRunsFromTheEndOfTheOneBeforeUntilItsOwnEnd)
     }
 }
 
-TEST(SshPhaseTimelineTest, PhaseEndMarkSetsTheEndAlsoWhenTheScopeIsLeftByAnException)
+TEST(SshPhaseTimelineTest, PhaseEndSetsTheEndAlsoWhenTheScopeIsLeftByAnException)
 {
     std::optional<TimePoint> end;
     const TimePoint before = SshPhaseTimeline::Clock::now();
     try
     {
-        const Ssh::PhaseEndMark mark(end);
+        const SshPhaseTimeline::PhaseEnd mark(end);
         throw std::runtime_error("phase failed");
     }
     catch (const std::runtime_error&)
