@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "QelLibrary/Networking/BoundedConnect.h"
 #include "QelLibrary/Networking/Ipv6ToIpv4FallbackDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
@@ -88,9 +89,10 @@ class LoopbackPeer
 public:
     enum class Behaviour
     {
-        Closed,          // nothing listens on the port
-        Silent,          // the connection is accepted by the kernel, never a byte comes
-        BannerThenClose  // an identification line, then the connection ends
+        Closed,           // nothing listens on the port
+        Silent,           // the connection is accepted by the kernel, never a byte comes
+        BannerThenClose,  // an identification line, then the connection ends
+        QueueFull         // the listener's queue is full: a new connection never completes
     };
 
     explicit LoopbackPeer(Behaviour behaviour)
@@ -102,11 +104,15 @@ public:
         socklen_t length = sizeof(address);
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            ::listen(m_listener, 4) != 0)
+            ::listen(m_listener, behaviour == Behaviour::QueueFull ? 0 : 4) != 0)
         {
             throw std::runtime_error("cannot listen on loopback");
         }
         m_port = ntohs(address.sin_port);
+        if (behaviour == Behaviour::QueueFull)
+        {
+            FillQueue(address);
+        }
         if (behaviour == Behaviour::Closed)
         {
             ::close(m_listener);
@@ -136,6 +142,10 @@ public:
         {
             m_thread.join();
         }
+        for (const int queued : m_queued)
+        {
+            ::close(queued);
+        }
         if (m_listener >= 0)
         {
             ::close(m_listener);
@@ -145,6 +155,25 @@ public:
     uint16_t Port() const { return m_port; }
 
 private:
+    // Connects until a handshake no longer completes: the kernel then drops further connection requests.
+    void FillQueue(const sockaddr_in& address)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            m_queued.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+            const auto outcome = QelLibrary::Networking::BoundedConnect(
+                                     m_queued.back(), reinterpret_cast<const sockaddr*>(&address),
+                                     sizeof(address), Deadline::After(std::chrono::milliseconds(200)))
+                                     .outcome;
+            if (outcome != QelLibrary::Networking::BoundedConnectResult::Outcome::Connected)
+            {
+                return;
+            }
+        }
+        throw std::runtime_error("the listener's queue does not fill");
+    }
+
+    std::vector<int> m_queued;
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
@@ -205,6 +234,23 @@ TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
     EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
     EXPECT_TRUE(result->GetDnsDuration());
     EXPECT_TRUE(result->GetConnectDuration());
+    EXPECT_FALSE(result->GetBannerExchangeDuration());
+}
+
+TEST_F(SshClientTest, ConnectionThatNeverCompletesRunsIntoTheConnectTimeout)
+{
+    LoopbackPeer peer(LoopbackPeer::Behaviour::QueueFull);
+    std::string message;
+    const auto result =
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(300), message);
+    EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
+    EXPECT_TRUE(StartsWith(result->GetErrorDetails(),
+                           "A timeout occurred. Reason: Connection could not be created within "))
+        << result->GetErrorDetails();
+    EXPECT_EQ(message, "SshClient connect timeout - " + result->GetErrorDetails());
+    // The attempt cut by the deadline is timed; nothing after it ran.
+    ASSERT_TRUE(result->GetConnectDuration());
+    EXPECT_GE(result->GetConnectDuration().GetValue(), 250);
     EXPECT_FALSE(result->GetBannerExchangeDuration());
 }
 
