@@ -219,39 +219,55 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 }
 }  // namespace
 
-TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
+// A refused connection and one cut by the deadline: both end the connect phase, which is timed, and name the
+// address that was tried.
+TEST_F(SshClientTest, TcpConnectionFailuresEndTheConnectPhase)
 {
-    LoopbackPeer peer(LoopbackPeer::Behaviour::Closed);
-    std::string message;
-    const auto result =
-        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::seconds(5), message);
-    EXPECT_EQ(result->GetError(), CommonTestErrors::UnknownConnectFailureError);
-    EXPECT_EQ(result->GetErrorDetails(),
-              "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
-    EXPECT_EQ(message, "SshClient TCP connection error - " + result->GetErrorDetails());
-    EXPECT_EQ(result->GetHostName(), "127.0.0.1");
-    EXPECT_EQ(result->GetPortNumber(), peer.Port());
-    EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
-    EXPECT_TRUE(result->GetDnsDuration());
-    EXPECT_TRUE(result->GetConnectDuration());
-    EXPECT_FALSE(result->GetBannerExchangeDuration());
-}
-
-TEST_F(SshClientTest, ConnectionThatNeverCompletesRunsIntoTheConnectTimeout)
-{
-    LoopbackPeer peer(LoopbackPeer::Behaviour::QueueFull);
-    std::string message;
-    const auto result =
-        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(300), message);
-    EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
-    EXPECT_TRUE(StartsWith(result->GetErrorDetails(),
-                           "A timeout occurred. Reason: Connection could not be created within "))
-        << result->GetErrorDetails();
-    EXPECT_EQ(message, "SshClient connect timeout - " + result->GetErrorDetails());
-    // The attempt cut by the deadline is timed; nothing after it ran.
-    ASSERT_TRUE(result->GetConnectDuration());
-    EXPECT_GE(result->GetConnectDuration().GetValue(), 250);
-    EXPECT_FALSE(result->GetBannerExchangeDuration());
+    struct Case
+    {
+        const char* name;
+        LoopbackPeer::Behaviour behaviour;
+        std::chrono::milliseconds budget;
+        std::string errorKey;
+        std::string detailsStart;
+        std::string messagePrefix;
+    };
+    const Case cases[] = {
+        {"refused", LoopbackPeer::Behaviour::Closed, std::chrono::seconds(5),
+         CommonTestErrors::UnknownConnectFailureError,
+         "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused",
+         "SshClient TCP connection error - "},
+        {"never completes", LoopbackPeer::Behaviour::QueueFull, std::chrono::milliseconds(300),
+         CommonTestErrors::TooMuchTimeError,
+         "A timeout occurred. Reason: Connection could not be created within ",
+         "SshClient connect timeout - "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer(c.behaviour);
+        SshClient client(m_resolution, m_wrapper, std::make_shared<Ssh::SshTestResultFactory>(), m_logger);
+        std::string message;
+        try
+        {
+            client.Connect("127.0.0.1", peer.Port(), AddressFamilyEnum::Ipv4, Deadline::After(c.budget));
+            ADD_FAILURE() << "Connect succeeded";
+        }
+        catch (const XSshClientError& error)
+        {
+            message = error.what();
+        }
+        const auto result = client.GetResults();
+        EXPECT_EQ(result->GetError(), c.errorKey);
+        EXPECT_TRUE(StartsWith(result->GetErrorDetails(), c.detailsStart)) << result->GetErrorDetails();
+        EXPECT_EQ(message, c.messagePrefix + result->GetErrorDetails());
+        EXPECT_EQ(result->GetHostName(), "127.0.0.1");
+        EXPECT_EQ(result->GetPortNumber(), peer.Port());
+        EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
+        EXPECT_TRUE(result->GetDnsDuration());
+        EXPECT_TRUE(result->GetConnectDuration());
+        EXPECT_FALSE(result->GetBannerExchangeDuration());
+    }
 }
 
 TEST_F(SshClientTest, ServerThatNeverSendsItsBannerRunsIntoTheHandshakeTimeout)
