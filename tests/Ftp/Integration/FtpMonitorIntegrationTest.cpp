@@ -14,6 +14,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
+#include "QelLibrary/StringUtilities/StringUtilities.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
@@ -706,6 +707,41 @@ TEST_F(FtpMonitorTest, DebugTraceNeverCarriesCredentialsInAnyEncoding)
     for (const std::string& secret : {Password(), proxyPassword, proxyBasic, userBasic})
     {
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows " << secret;
+    }
+}
+
+// Log lines are trimmed before they are written: a password that ends or begins with blanks, or is made of
+// them, must still never reach the log, given on the command line, in the JSON input or sent through a proxy
+// (as the proxy's own password too). The logins fail; the secrets are sent all the same.
+TEST_F(FtpMonitorTest, SecretsWithBlanksNeverReachTheLog)
+{
+    const std::string url = Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"), Env("QEL_READONLY_FILE"));
+    const std::string proxy = "http://127.0.0.1:" + Env("QEL_PROXY_PORT");
+    const std::string authProxy = "http://127.0.0.1:" + Env("QEL_PROXY_AUTH_PORT");
+    for (const std::string secret : {"Zq9Xtrail ", " Zq9Xlead", "   "})
+    {
+        const std::vector<std::pair<std::string, MonitorRun>> runs = {
+            {"command line", Monitor({"-p", secret, "-u", url, "-m", "-G", "-d"})},
+            {"through a proxy", Monitor({"-p", secret, "-u", url, "-m", "-G", "-d", "-P", proxy})},
+            {"as the proxy's password", Monitor({"-u", url, "-m", "-G", "-d", "-P", authProxy, "-N",
+                                                 Env("QEL_PROXY_USER"), "-M", secret})},
+            {"JSON input", MonitorWithJson({{"test.common.url", url},
+                                            {"test.common.use-ipv6", false},
+                                            {"common.test.auth-username", User()},
+                                            {"common.test.auth-password", secret},
+                                            {"kq-ftp.passive", true},
+                                            {"kq-ftp.file-size", true}},
+                                           true)},
+        };
+        for (const auto& [how, run] : runs)
+        {
+            SCOPED_TRACE(how + " with \"" + secret + "\"");
+            const std::string& log = run.process.standardError;
+            EXPECT_NE(log.find("[DBG]"), std::string::npos) << Describe(run);
+            const std::string trimmed = QelLibrary::StringUtilities::TrimCopy(secret);
+            EXPECT_EQ(log.find(secret), std::string::npos) << Describe(run);
+            EXPECT_TRUE(trimmed.empty() || log.find(trimmed) == std::string::npos) << Describe(run);
+        }
     }
 }
 
