@@ -45,17 +45,6 @@ struct EdgeRun
     std::string standardError;
 };
 
-void Fill(const TestSupport::Pipe& pipe)
-{
-    const int flags = fcntl(pipe.Write(), F_GETFL);
-    fcntl(pipe.Write(), F_SETFL, flags | O_NONBLOCK);
-    const std::string block(4096, '#');
-    while (write(pipe.Write(), block.data(), block.size()) > 0)
-    {
-    }
-    fcntl(pipe.Write(), F_SETFL, flags);
-}
-
 // Moves what the pipe holds into `text`; false at its end.
 bool Collect(int descriptor, std::string& text)
 {
@@ -79,7 +68,7 @@ EdgeRun RunWithEdges(const std::vector<std::string>& argv, Edge output, Edge err
     {
         if (edge == Edge::Full)
         {
-            Fill(*pipe);
+            pipe->Fill();
         }
     }
     std::vector<char*> arguments;

@@ -19,19 +19,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// Fills the pipe through a non-blocking write of the test's own end, then gives the end its blocking mode
-// back: the buffers under test must never rely on the flag.
-void FillPipe(const TestSupport::Pipe& pipe)
-{
-    const int flags = fcntl(pipe.Write(), F_GETFL);
-    fcntl(pipe.Write(), F_SETFL, flags | O_NONBLOCK);
-    const std::string block(4096, '#');
-    while (write(pipe.Write(), block.data(), block.size()) > 0)
-    {
-    }
-    fcntl(pipe.Write(), F_SETFL, flags);
-}
-
 std::string ReadAvailable(int descriptor)
 {
     const int flags = fcntl(descriptor, F_GETFL);
@@ -59,7 +46,7 @@ std::string WithoutFiller(const std::string& text)
 TEST(OutputStreamBuffersTest, AFullLogDropsAndCountsLinesInsteadOfBlocking)
 {
     TestSupport::Pipe pipe;
-    FillPipe(pipe);
+    pipe.Fill();
     LogStreamBuffer buffer(pipe.Write());
     std::ostream log(&buffer);
     for (int line = 0; line < 3; ++line)
@@ -84,7 +71,7 @@ TEST(OutputStreamBuffersTest, AFullLogDropsAndCountsLinesInsteadOfBlocking)
 TEST(OutputStreamBuffersTest, ALineCutShortIsEndedBeforeTheNextOne)
 {
     TestSupport::Pipe pipe;
-    FillPipe(pipe);
+    pipe.Fill();
     // Room for 4 KiB only.
     ReadAvailable(pipe.Read());
     ASSERT_EQ(write(pipe.Write(), std::string(65536 - 4096, '#').data(), 65536 - 4096), 65536 - 4096);
@@ -100,7 +87,7 @@ TEST(OutputStreamBuffersTest, ALineCutShortIsEndedBeforeTheNextOne)
 TEST(OutputStreamBuffersTest, ADocumentNobodyReadsFailsByItsLimit)
 {
     TestSupport::Pipe pipe;
-    FillPipe(pipe);
+    pipe.Fill();
     DocumentStreamBuffer buffer(pipe.Write(), Deadline::After(100ms), true);
     std::ostream document(&buffer);
     const auto start = std::chrono::steady_clock::now();
