@@ -6,6 +6,7 @@ import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -93,30 +94,24 @@ def run_with_edges(argv, stdout_edge, stderr_edge):
                                preexec_fn=lambda: [os.close(number) for number in closed])
     for number in ends:
         os.close(ends[number][1])
-    # Only a "read" end is read while the monitor runs; a full one is left as it is until the monitor has gone.
-    readers = {number: b"" for number, edge in ((1, stdout_edge), (2, stderr_edge)) if edge == "read"}
-    while readers:
-        for number in list(readers):
+    # A "read" end is read to its end (one at most per case), a full one left as it is; a hung run is killed.
+    killer = threading.Timer(KILL_AFTER, process.kill)
+    killer.start()
+    collected = {number: b"" for number, edge in ((1, stdout_edge), (2, stderr_edge)) if edge == "read"}
+    for number in collected:
+        while True:
             chunk = os.read(ends[number][0], 65536)
-            if chunk:
-                readers[number] += chunk
-            else:
-                del readers[number]
-                os.close(ends[number][0])
-                ends[number] = None
-        if process.poll() is not None and not readers:
-            break
-    try:
-        process.wait(timeout=KILL_AFTER)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        return time.monotonic() - start, "killed: no end within %d s" % KILL_AFTER, 0
+            if not chunk:
+                break
+            collected[number] += chunk
+    process.wait()
+    killer.cancel()
     wall = time.monotonic() - start
-    out = readers.get(1, b"") if stdout_edge == "read" else b""
+    if wall >= KILL_AFTER:
+        return wall, "killed: no end within %d s" % KILL_AFTER, 0
+    out = collected.get(1, b"")
     for number in ends:
-        if ends[number] is not None:
-            os.close(ends[number][0])
+        os.close(ends[number][0])
     return wall, "exit %d" % process.returncode + (", " + error_key(out) if out else ""), 0
 
 
@@ -164,6 +159,7 @@ def main():
         ("SSH drip, stdout and stderr closed", edge_budget, drip_ssh, None, ("closed", "closed")),
     ]
     print("name-service rows: the wrapper's own %.2f s is taken off" % wrapper_cost)
+    print("output-edge rows: the budget includes the document's grace of %.0f s" % DOCUMENT_GRACE)
     print("%-40s %7s %23s %9s  %s" % ("case", "budget", "wall s (min/median/max)", "log bytes", "result"))
     try:
         for name, budget, argv, stdin_text, stall in cases:
