@@ -765,6 +765,11 @@ TEST_F(FtpMonitorTest, TheDeadlineCutsOnlySocketsThatAreStillOpen)
     const std::regex whole(R"(^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+))");
     const std::regex resumed(R"(^\d+\s+<\.\.\. (\w+) resumed>(.*)\)\s+=\s+(-?\d+))");
     const std::regex unfinished(R"(^\d+\s+(\w+)\((.*) <unfinished \.\.\.>)");
+    // LeakSanitizer stops the process's threads with ptrace, which a traced process cannot take.
+    ProcessOptions noLeakCheck;
+    noLeakCheck.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    // libcurl's own time-out and the cut come at the same moment: either may end a run.
+    int cuts = 0;
     for (int run = 0; run < 5; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -772,13 +777,14 @@ TEST_F(FtpMonitorTest, TheDeadlineCutsOnlySocketsThatAreStillOpen)
         const MonitorRun monitorRun =
             Run({"strace", "-f", "-e", "trace=socket,accept,accept4,close,dup2,dup3", "-o", trace,
                  TestSupport::BuiltProgram("ftp_monitor"), "-n", User(), "-p", Password(), "-u",
-                 Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"), UploadPath("cut.bin")), "-U", "-S",
-                 "2000000000", "-t", "1"});
+                 Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"),
+                     UploadPath("cut" + std::to_string(run) + ".bin")),
+                 "-U", "-S", "2000000000", "-t", "1"},
+                noLeakCheck);
         EXPECT_EQ(monitorRun.process.exitCode, 0) << Describe(monitorRun);
         std::ifstream lines(trace);
         std::map<int, bool> open;
         std::map<std::string, std::string> pendingArguments;
-        int cuts = 0;
         for (std::string line; std::getline(lines, line);)
         {
             std::smatch match;
@@ -822,8 +828,8 @@ TEST_F(FtpMonitorTest, TheDeadlineCutsOnlySocketsThatAreStillOpen)
             }
         }
         std::remove(trace.c_str());
-        EXPECT_GT(cuts, 0) << "the deadline did not fall inside the upload; nothing was tested";
     }
+    EXPECT_GT(cuts, 0) << "no deadline fell inside an upload; nothing was tested";
 }
 
 TEST_F(FtpMonitorTest, WithoutDebugModeThereIsNoTrace)
