@@ -12,12 +12,23 @@ namespace QelLibrary::QelLogger
 {
 namespace
 {
-// The logger masks line by line, and a line of a log holds at most one line of a secret.
+// The logger masks line by line, and a line of a log holds at most one line of a secret: a secret spanning
+// lines (a private key) gives one hint per line, trimmed, its blank lines none (they would mask every line
+// with blanks in it). A one-line secret stays as it is; the logger itself matches it trimmed and untrimmed.
 std::unordered_set<std::string> HintsOf(const std::unordered_set<std::string>& secrets)
 {
     std::unordered_set<std::string> hints;
     for (const std::string& secret : secrets)
     {
+        if (secret.empty())
+        {
+            continue;
+        }
+        if (secret.find_first_of("\r\n") == std::string::npos)
+        {
+            hints.insert(secret);
+            continue;
+        }
         std::size_t start = 0;
         while (start <= secret.size())
         {

@@ -32,10 +32,13 @@ TEST(TestSessionLogTest, DebugLinesPassOnlyInDebugModeAndSecretsBecomeHints)
 TEST(TestSessionLogTest, EveryLineOfAMultiLineSecretBecomesAHint)
 {
     RecordingLogger logger;
+    // A one-line secret stays whole, blanks and all (the logger matches it trimmed and untrimmed); an empty
+    // one hides nothing.
     QelLibrary::QelLogger::ConfigureForTest(
-        logger, "test-9", false, {"-----BEGIN KEY-----\r\n b3Blbn \n\nNzaC1r\n-----END KEY-----\n", "pw"});
+        logger, "test-9", false,
+        {"-----BEGIN KEY-----\r\n b3Blbn \n  \nNzaC1r\n-----END KEY-----\n", " pw ", ""});
     EXPECT_EQ(logger.hints, (std::unordered_set<std::string>{"-----BEGIN KEY-----", "b3Blbn", "NzaC1r",
-                                                             "-----END KEY-----", "pw"}));
+                                                             "-----END KEY-----", " pw "}));
 }
 
 TEST(TestSessionLogTest, HelpTextEndsTheRunOnlyWhenThereIsOne)
