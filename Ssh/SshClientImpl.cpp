@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "QelLibrary/Networking/WaitForSocket.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 #include "QelLibrary/Networking/XConnectError.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
 #include "QelLibrary/Networking/XSocketError.h"
@@ -32,8 +32,8 @@ using Libssh2::Libssh2SessionPtr;
 using Libssh2::SessionStepRunner;
 using QelLibrary::XTestTimeout;
 using QelLibrary::Networking::AddressFamilyEnum;
+using QelLibrary::Networking::DescriptorWaitResult;
 using QelLibrary::Networking::SocketHandle;
-using QelLibrary::Networking::SocketWaitResult;
 using QelLibrary::Networking::XConnectError;
 using QelLibrary::Networking::XNameResolutionError;
 using QelLibrary::Networking::XSocketError;
@@ -210,14 +210,14 @@ SocketHandle SshClient::SshClientImpl::CreateTcpConnection(const addrinfo* node,
 void SshClient::SshClientImpl::WaitForTcpConnection(const SocketHandle& socket, const Deadline& deadline)
 {
     const int64_t timeoutMs = deadline.RemainingMs();
-    switch (QelLibrary::Networking::WaitForSocket(socket.GetSocketDescriptor(), POLLOUT, deadline))
+    switch (QelLibrary::Networking::WaitForDescriptor(socket.GetSocketDescriptor(), POLLOUT, deadline))
     {
-        case SocketWaitResult::Ready:
+        case DescriptorWaitResult::Ready:
             break;
-        case SocketWaitResult::Expired:
+        case DescriptorWaitResult::Expired:
             throw XTestTimeout("Connection could not be created within " + std::to_string(timeoutMs) +
                                " ms.");
-        case SocketWaitResult::Failed:
+        case DescriptorWaitResult::Failed:
             throw XConnectError(m_result->GetHostAddress(),
                                 "Poll error while establishing TCP connection: " + ErrnoText(errno));
     }
@@ -586,11 +586,11 @@ void SshClient::SshClientImpl::WaitForServerData(const Deadline& deadline)
 {
     switch (StepRunner(deadline).WaitForSocket())
     {
-        case SocketWaitResult::Ready:
+        case DescriptorWaitResult::Ready:
             break;
-        case SocketWaitResult::Expired:
+        case DescriptorWaitResult::Expired:
             throw XTestTimeout("Reading data from the remote shell timed out.");
-        case SocketWaitResult::Failed:
+        case DescriptorWaitResult::Failed:
             throw XLibssh2Error("Error while reading data returned by SSH server on stdout (poll).",
                                 LIBSSH2_ERROR_SOCKET_SEND);
     }
