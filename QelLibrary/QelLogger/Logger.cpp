@@ -1,7 +1,6 @@
 #include "QelLibrary/QelLogger/Logger.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
@@ -11,19 +10,11 @@ namespace QelLibrary::QelLogger
 {
 namespace
 {
-constexpr std::string_view kMaskedLine = ">>MASKED<<";
-
-bool IsContainsCaseInsensitiveKeyword(std::string_view line,
-                                      const std::vector<QelDomain::SensitiveString>& hints)
+bool ContainsAnyHint(std::string_view line, const std::vector<QelDomain::SensitiveString>& hints)
 {
-    const auto lowerEquals = [](char lineChar, char hintChar)
-    { return std::tolower(static_cast<unsigned char>(lineChar)) == static_cast<unsigned char>(hintChar); };
-    return !line.empty() && std::any_of(hints.begin(), hints.end(),
-                                        [&](const QelDomain::SensitiveString& hint)
-                                        {
-                                            return std::search(line.begin(), line.end(), hint.Get().begin(),
-                                                               hint.Get().end(), lowerEquals) != line.end();
-                                        });
+    return std::any_of(hints.begin(), hints.end(),
+                       [&](const QelDomain::SensitiveString& hint)
+                       { return StringUtilities::ContainsIgnoringCase(line, hint.Get()); });
 }
 }  // namespace
 
@@ -103,8 +94,7 @@ std::string Logger::MaskLinesWithHints(std::string_view trimmedMessage) const
             {
                 sanitized.push_back('\n');
             }
-            sanitized.append(IsContainsCaseInsensitiveKeyword(line, m_sanitizationHints) ? kMaskedLine
-                                                                                         : line);
+            sanitized.append(ContainsAnyHint(line, m_sanitizationHints) ? kMaskedLine : line);
         }
         start = lineFeed + 1;
     }
