@@ -12,7 +12,8 @@
 
 namespace Ftp
 {
-// Turns the process input into a policy, configures the logger, runs the test client and writes the result.
+// Turns the process input into a policy, configures the logger, runs the test client within the run's one
+// deadline (guarded by the last-resort timer) and writes the result.
 class FtpTestSession : public IFtpTestSession
 {
 public:

@@ -23,6 +23,12 @@ int64_t ElapsedMilliseconds(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Whether libcurl reaches the server through the policy's proxy.
+bool IsProxyFlow(const FtpTestSessionPolicy& policy)
+{
+    return policy.GetFtpProxyUrl().IsConfigured() && !policy.IsProxyBypassed();
+}
+
 std::string Bracketed(const std::string& address)
 {
     return "[" + address + "]";
@@ -52,11 +58,6 @@ struct ResolvedTarget
     bool isIpv6 = false;
 };
 }  // namespace
-
-bool IsProxyFlow(const FtpTestSessionPolicy& policy)
-{
-    return policy.GetFtpProxyUrl().IsConfigured() && !policy.IsProxyBypassed();
-}
 
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,

@@ -59,9 +59,6 @@ private:
     std::string m_fileUrl;
 };
 
-// Whether libcurl reaches the server through the policy's proxy.
-bool IsProxyFlow(const FtpTestSessionPolicy& policy);
-
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
