@@ -13,7 +13,7 @@
 namespace Ftp
 {
 // Turns the process input into a policy, configures the logger, runs the test client within the run's one
-// deadline (guarded by the last-resort timer) and writes the result.
+// deadline (to which the last-resort timer moves) and writes the result.
 class FtpTestSession : public IFtpTestSession
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 
@@ -35,6 +37,10 @@ public:
     int PollTimeoutMs() const;
     // libcurl's CURLOPT_TIMEOUT_MS reads 0 as "wait forever": never below 1.
     long CurlTimeoutMs() const;
+
+    // `point` as an absolute CLOCK_MONOTONIC time, for timers armed with TIMER_ABSTIME (steady_clock counts
+    // CLOCK_MONOTONIC, so the conversion is exact).
+    static timespec ToMonotonicTimespec(Clock::time_point point);
 
 private:
     Deadline(Clock::time_point end, int64_t budgetMs, Now now) : m_end(end), m_budgetMs(budgetMs), m_now(now)
