@@ -45,10 +45,23 @@ long Deadline::CurlTimeoutMs() const
     return static_cast<long>(std::max<int64_t>(RemainingMs(), 1));
 }
 
+namespace
+{
+timespec ToTimespec(Deadline::Clock::duration length)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(length).count();
+    return timespec{static_cast<time_t>(nanoseconds / 1000000000),
+                    static_cast<long>(nanoseconds % 1000000000)};
+}
+}  // namespace
+
 timespec Deadline::ToMonotonicTimespec(Clock::time_point point)
 {
-    const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch());
-    return timespec{static_cast<time_t>(sinceStart.count() / 1000000000),
-                    static_cast<long>(sinceStart.count() % 1000000000)};
+    return ToTimespec(point.time_since_epoch());
+}
+
+timespec Deadline::RemainingTimespec() const
+{
+    return ToTimespec(std::max(m_end - m_now(), Clock::duration::zero()));
 }
 }  // namespace QelLibrary::QelDomain

@@ -41,6 +41,8 @@ public:
     // `point` as an absolute CLOCK_MONOTONIC time, for timers armed with TIMER_ABSTIME (steady_clock counts
     // CLOCK_MONOTONIC, so the conversion is exact).
     static timespec ToMonotonicTimespec(Clock::time_point point);
+    // What is left as a relative timespec, for waits that take one (gai_suspend); zero once it has passed.
+    timespec RemainingTimespec() const;
 
 private:
     Deadline(Clock::time_point end, int64_t budgetMs, Now now) : m_end(end), m_budgetMs(budgetMs), m_now(now)

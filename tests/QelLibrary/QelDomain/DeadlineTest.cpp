@@ -70,3 +70,19 @@ TEST(DeadlineTest, ConversionsAgreeWhileTimeIsLeft)
     EXPECT_LE(deadline.CurlTimeoutMs(), 5000);
     EXPECT_GT(deadline.CurlTimeoutMs(), 4000);
 }
+
+TEST(DeadlineTest, RemainingTimespecIsWhatIsLeftAndZeroOncePassed)
+{
+    const ManualClock clock;
+    const Deadline deadline = Deadline::After(1500ms, &ManualClock::Now);
+    ManualClock::Advance(400ms);
+    const timespec left = deadline.RemainingTimespec();
+    const auto leftNs = std::chrono::seconds(left.tv_sec) + std::chrono::nanoseconds(left.tv_nsec);
+    EXPECT_LE(leftNs, 1100ms);
+    EXPECT_GT(leftNs, 1000ms);
+    EXPECT_LT(left.tv_nsec, 1000000000L);
+    ManualClock::Advance(2000ms);
+    const timespec none = deadline.RemainingTimespec();
+    EXPECT_EQ(none.tv_sec, 0);
+    EXPECT_EQ(none.tv_nsec, 0);
+}
