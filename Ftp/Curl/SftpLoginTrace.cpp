@@ -1,7 +1,6 @@
 #include "Ftp/Curl/SftpLoginTrace.h"
 
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
-#include "Ftp/Curl/FtpTestCurlSession.h"
 #include "Ftp/Curl/MapCurlStatusToTestStatusCode.h"
 
 namespace Ftp::Curl

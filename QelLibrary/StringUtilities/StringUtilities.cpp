@@ -83,4 +83,11 @@ bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right)
     return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(),
                                                      [](char a, char b) { return Upper(a) == Upper(b); });
 }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle)
+{
+    const auto lowerEquals = [](char textChar, char needleChar) { return Lower(textChar) == needleChar; };
+    return std::search(text.begin(), text.end(), lowerCaseNeedle.begin(), lowerCaseNeedle.end(),
+                       lowerEquals) != text.end();
+}
 }  // namespace QelLibrary::StringUtilities
