@@ -59,6 +59,10 @@ public:
     uint64_t GetDownloadSizeBytes() const { return m_downloadSizeBytes; }
     void SetDownloadSizeBytes(uint64_t bytes) { m_downloadSizeBytes = bytes; }
 
+    // The method that logged in over SFTP ("publickey" or "password"); empty when none did, and for FTP.
+    const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
+    void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
+
     // The first error recorded is the one reported; later ones are kept at the end of the details.
     void SetError(const std::string& error);
     void AppendErrorDetails(const std::string& details) { m_errorDetails += details; }
@@ -82,6 +86,7 @@ private:
     uint64_t m_fileSizeBytes = 0;
     uint64_t m_uploadSizeBytes = 0;
     uint64_t m_downloadSizeBytes = 0;
+    std::string m_authenticationMethod;
     std::string m_error;
     std::string m_errorDetails;
 };

@@ -15,4 +15,5 @@ const std::string FtpTestResultKeys::DeleteDurationMs = MetricsPrefix + "delete-
 const std::string FtpTestResultKeys::FileSizeFromGetOperation = MetricsPrefix + "file-size.number";
 const std::string FtpTestResultKeys::UploadedBytesCount = MetricsPrefix + "upload-size.number";
 const std::string FtpTestResultKeys::DownloadedBytesCount = MetricsPrefix + "download-size.number";
+const std::string FtpTestResultKeys::AuthenticationMethod = MetricsPrefix + "authentication-method";
 }  // namespace Ftp

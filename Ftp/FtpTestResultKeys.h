@@ -16,5 +16,7 @@ public:
     static const std::string FileSizeFromGetOperation;
     static const std::string UploadedBytesCount;
     static const std::string DownloadedBytesCount;
+    // "publickey" or "password": the method that logged in over SFTP.
+    static const std::string AuthenticationMethod;
 };
 }  // namespace Ftp

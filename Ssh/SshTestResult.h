@@ -65,6 +65,10 @@ public:
     // Moves the captured output out, leaving the result without it.
     std::string TakeCommandExecutionResult() { return std::exchange(m_commandExecutionResult, {}); }
 
+    // "publickey" or "password" once the user is logged in; empty before.
+    const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
+    void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
+
     const std::string& GetHostFingerprint() const { return m_hostFingerprint; }
     void SetHostFingerprint(const std::string& fingerprint) { m_hostFingerprint = fingerprint; }
 
@@ -91,6 +95,7 @@ private:
     std::string m_commandExecutionReturnCode;
     std::string m_commandExecutionResult;
     std::string m_hostFingerprint;
+    std::string m_authenticationMethod;
     std::string m_error;
     std::string m_errorDetails;
 };

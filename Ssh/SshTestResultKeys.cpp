@@ -21,4 +21,6 @@ const std::string SshTestResultKeys::CommandExecutionResult =
     KqSshResultsMetricsCommandExecutionPrefix + "result";
 const std::string SshTestResultKeys::HostFingerprintHexEncoded =
     KqSshResultsMetricsPrefix + "host-fingerprint.hex-encoded";
+const std::string SshTestResultKeys::AuthenticationMethod =
+    KqSshResultsMetricsPrefix + "authentication-method";
 }  // namespace Ssh

@@ -17,6 +17,8 @@ public:
     static const std::string CommandExecutionReturnCodeNumber;
     static const std::string CommandExecutionResult;
     static const std::string HostFingerprintHexEncoded;
+    // "publickey" or "password": the method that logged in.
+    static const std::string AuthenticationMethod;
 
 private:
     static const std::string KqSshResultsMetricsPrefix;

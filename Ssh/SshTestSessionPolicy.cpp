@@ -38,6 +38,12 @@ std::string SshTestSessionPolicy::ToString() const
             ", Debug Mode: " + EnabledText(m_debugModeEnabled) +
             ", Unsecured Mode: " + EnabledText(m_unsecuredModeEnabled) +
             ", Data Directory: " + m_dataDirectory;
+    if (m_privateKey.IsGiven())
+    {
+        // Only the key's type: its text is a secret even in unsecured mode.
+        text += ", Private Key: " + m_privateKey.GetAlgorithm() +
+                (m_privateKey.IsEncrypted() ? " (with passphrase)" : "");
+    }
     return text;
 }
 }  // namespace Ssh

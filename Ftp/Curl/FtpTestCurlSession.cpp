@@ -75,7 +75,10 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                                        const Deadline& deadline, FtpTestResult& result,
                                        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
-    : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
+    : m_logger(std::move(logger)),
+      m_trace(m_logger.get()),
+      m_loginTrace(policy.IsDebugModeEnabled() ? &m_trace : nullptr),
+      m_cutter(deadline)
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     m_handle.reset(curl_easy_init());
@@ -85,8 +88,9 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     m_resolveRules = step.PinTarget(dns, deadline, result);
     if (!result.HasError())
     {
-        m_connectSettings = BuildConnectSettingsApplier(step.FileUrl(), m_resolveRules.get(), policy);
-        step.ConnectAndLogIn(*this, deadline, result);
+        m_connectSettings = BuildConnectSettingsApplier(step.FileUrl(), m_resolveRules.get(), policy,
+                                                        HandOverKeyFiles(policy));
+        step.ConnectAndLogIn(*this, deadline, m_loginTrace, result);
     }
     if (result.HasError())
     {
@@ -96,6 +100,24 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
 }
 
 FtpTestCurlSession::~FtpTestCurlSession() = default;
+
+KeyFilePaths FtpTestCurlSession::HandOverKeyFiles(const FtpTestSessionPolicy& policy)
+{
+    KeyFilePaths keyFiles;
+    const QelLibrary::Crypto::PrivateKey& key = policy.GetPrivateKey();
+    if (policy.GetProtocol() != FtpTestProtocol::SFTP || !key.IsGiven())
+    {
+        return keyFiles;
+    }
+    m_privateKeyFile.emplace("qel-sftp-key", key.GetText().Get());
+    keyFiles.privateKey = m_privateKeyFile->GetPath();
+    if (!key.GetPublicKeyLine().empty())
+    {
+        m_publicKeyFile.emplace("qel-sftp-public-key", key.GetPublicKeyLine() + "\n");
+        keyFiles.publicKey = m_publicKeyFile->GetPath();
+    }
+    return keyFiles;
+}
 
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
                                                     const Deadline& deadline)

@@ -126,6 +126,22 @@ SSHPASS=$QEL_SPECIAL_PASSWORD expect 0 "ssh with the special-character password"
   "${SSH[@]}" "$QEL_SPECIAL_USER@$QEL_HOST4" true
 SSHPASS=wrong expect 5 "ssh with a wrong password is refused" -- "${SSH[@]}" "$QEL_USER@$QEL_HOST4" true
 
+# Key login: the key-only user logs in with its keys and never with its password; the RSA key only on the sshd
+# that accepts SHA-1 RSA signatures. No agent, no key of the caller's own.
+KEY_SSH=(ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR
+  -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none -o PreferredAuthentications=publickey
+  -o ConnectTimeout=10)
+expect 0 "ssh key login (ed25519)" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/ed25519" -p "$QEL_SSH_PORT" \
+  "$QEL_KEY_USER@$QEL_HOST4" true
+expect 255 "ssh key login with a key not authorized is refused" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/unauthorized" \
+  -p "$QEL_SSH_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
+SSHPASS=$QEL_KEY_USER_PASSWORD expect 255 "the key-only user is never asked for its password" -- "${SSH[@]}" \
+  "$QEL_KEY_USER@$QEL_HOST4" true
+expect 0 "ssh key login (RSA, SHA-1 only) where ssh-rsa is accepted" -- "${KEY_SSH[@]}" -o PubkeyAcceptedAlgorithms=ssh-rsa \
+  -i "$QEL_KEY_DIR/rsa" -p "$QEL_SSH_RSA_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
+expect 255 "ssh key login (RSA, SHA-1 only) is refused elsewhere" -- "${KEY_SSH[@]}" \
+  -o PubkeyAcceptedAlgorithms=ssh-rsa -i "$QEL_KEY_DIR/rsa" -p "$QEL_SSH_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
+
 # Proxies: CONNECT to the FTP control and data ports.
 PROXY=http://$QEL_HOST4:$QEL_PROXY_PORT
 round_trip "ftp through the proxy" "ftp://$QEL_HOST4:$QEL_FTP_PORT" --proxytunnel --proxy "$PROXY"

@@ -59,6 +59,10 @@ public:
             connect();
         }
     }
+    void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) override
+    {
+        calls.push_back("UsePrivateKey " + std::string(key.IsGiven() ? key.GetAlgorithm() : "none"));
+    }
     void AuthenticateUser(const std::string& username, const std::string& password,
                           const Deadline& deadline) override
     {
@@ -151,10 +155,8 @@ TEST_F(SshTestSessionTest, RunsThePhasesInOrderOnOneDeadline)
     EXPECT_EQ(Run(), 0);
     const auto after = Deadline::Clock::now();
     const std::vector<std::string> expected{
-        "SetTraceMaskFor - -",
-        "Connect server.example:2222 family 10",
-        "AuthenticateUser alice/s3cret",
-        "ExecuteCommands echo hi\n max 100",
+        "SetTraceMaskFor - -",           "Connect server.example:2222 family 10", "UsePrivateKey none",
+        "AuthenticateUser alice/s3cret", "ExecuteCommands echo hi\n max 100",
     };
     EXPECT_EQ(m_client.calls, expected);
     ASSERT_EQ(m_client.deadlines.size(), 3u);
