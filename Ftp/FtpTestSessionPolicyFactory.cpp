@@ -6,6 +6,7 @@
 #include "Ftp/QelConstants.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/OutputOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
@@ -32,7 +33,7 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
 {
     const std::string capabilities = C::CapabilitiesDatakey;
     const std::string settings = C::SettingsDatakey;
-    return {
+    std::vector<QelCommandOptionDeclaration> table = {
         Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
         Declare<C::Url>({capabilities, CommonTestOptions::Url}),
         Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
@@ -58,6 +59,11 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
         Declare<C::ProxyUsername>({capabilities, CommonTestOptions::ProxyUsername}),
         Declare<C::ProxyPassword>({capabilities, CommonTestOptions::ProxyPassword}),
     };
+    for (QelCommandOptionDeclaration& output : QelLibrary::IoHandler::OutputOptionDeclarations(settings))
+    {
+        table.push_back(std::move(output));
+    }
+    return table;
 }
 
 template <typename Value>
@@ -117,6 +123,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
         created->SetIgnoreSslErrors(ValueOr(*m_command, C::IgnoreSslErrors::ShortFlag, false));
         ApplyProxy(*created);
         DecideProxyBypass(*created);
+        created->SetOutputSettings(QelLibrary::IoHandler::ReadOutputSettings(*m_command));
     }
     catch (const QelLibrary::XBrokenInvariantsError& error)
     {
@@ -126,6 +133,11 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     }
     policy = std::move(created);
     return {};
+}
+
+QelLibrary::Reporting::OutputFormatEnum FtpTestSessionPolicyFactory::GetRequestedOutputFormat() const
+{
+    return QelLibrary::IoHandler::ReadRequestedOutputFormat(*m_command);
 }
 
 std::unique_ptr<FtpTestSessionPolicy> FtpTestSessionPolicyFactory::CreatePolicy() const

@@ -10,6 +10,7 @@
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/OutputOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
@@ -49,7 +50,7 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
     namespace C = QelConstants;
     const std::string capabilities = C::CapabilitiesDatakey;
     const std::string settings = C::SettingsDatakey;
-    return {
+    std::vector<QelCommandOptionDeclaration> table = {
         Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
         Declare<C::Url>({capabilities, CommonTestOptions::Url}),
         Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
@@ -68,6 +69,11 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
         Declare<C::Debug>({settings, C::Debug::DatakeyName}),
         Declare<C::Unsecured>({}),
     };
+    for (QelCommandOptionDeclaration& output : QelLibrary::IoHandler::OutputOptionDeclarations(settings))
+    {
+        table.push_back(std::move(output));
+    }
+    return table;
 }
 
 }  // namespace
@@ -118,6 +124,11 @@ std::string SshTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     }
 }
 
+QelLibrary::Reporting::OutputFormatEnum SshTestSessionPolicyFactory::GetRequestedOutputFormat() const
+{
+    return QelLibrary::IoHandler::ReadRequestedOutputFormat(*m_command);
+}
+
 std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy() const
 {
     namespace C = QelConstants;
@@ -152,6 +163,7 @@ std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy(
     {
         policy->SetUnsecuredModeStatus(flag);
     }
+    policy->SetOutputSettings(QelLibrary::IoHandler::ReadOutputSettings(*m_command));
     return policy;
 }
 

@@ -16,14 +16,9 @@ constexpr std::string_view kMaskedLine = ">>MASKED<<";
 bool IsContainsCaseInsensitiveKeyword(std::string_view line,
                                       const std::vector<QelDomain::SensitiveString>& hints)
 {
-    const auto lowerEquals = [](char lineChar, char hintChar)
-    { return std::tolower(static_cast<unsigned char>(lineChar)) == static_cast<unsigned char>(hintChar); };
     return !line.empty() && std::any_of(hints.begin(), hints.end(),
                                         [&](const QelDomain::SensitiveString& hint)
-                                        {
-                                            return std::search(line.begin(), line.end(), hint.Get().begin(),
-                                                               hint.Get().end(), lowerEquals) != line.end();
-                                        });
+                                        { return StringUtilities::ContainsIgnoringCase(line, hint.Get()); });
 }
 }  // namespace
 

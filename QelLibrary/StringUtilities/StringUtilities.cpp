@@ -83,4 +83,10 @@ bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right)
     return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(),
                                                      [](char a, char b) { return Upper(a) == Upper(b); });
 }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part)
+{
+    return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                        [](char a, char b) { return Upper(a) == Upper(b); }) != text.end();
+}
 }  // namespace QelLibrary::StringUtilities

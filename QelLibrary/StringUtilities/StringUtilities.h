@@ -15,4 +15,6 @@ std::string TrimCopy(std::string_view text);
 bool IsEmptyOrWhitespace(std::string_view text);
 bool IsValidHexString(std::string_view text);
 bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right);
+// Whether `part` (not empty) occurs in `text`, letter case ignored.
+bool ContainsIgnoringCase(std::string_view text, std::string_view part);
 }  // namespace QelLibrary::StringUtilities
