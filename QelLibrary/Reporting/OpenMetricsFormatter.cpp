@@ -117,7 +117,9 @@ std::string FormatOpenMetrics(const ProbeReport& report)
     }
     if (!passed)
     {
-        text.Family("qel_probe_error", "info", "", "Why the test failed: its error key and details.");
+        // A gauge rather than OpenMetrics' info type: the node exporter's text-file collector reads the
+        // older text format, which knows no info type and would refuse the whole file.
+        text.Family("qel_probe_error_info", "gauge", "", "Why the test failed: its error key and details.");
         text.Sample("qel_probe_error_info", {{"key", report.errorKey}, {"details", report.errorDetails}},
                     "1");
     }

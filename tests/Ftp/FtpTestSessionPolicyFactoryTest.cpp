@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
+#include "TestSupport/ProcessRunner.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -782,4 +784,15 @@ TEST_F(FtpTestSessionPolicyFactoryTest, RefusedInputStillTellsTheFormatItAskedFo
         EXPECT_THROW(RunCommandLine(arguments), XInvalidTestInputError);
         EXPECT_EQ(m_factory->GetRequestedOutputFormat(), format) << arguments[1];
     }
+}
+
+// The example the package ships for the node exporter must stay input the monitor takes.
+TEST_F(FtpTestSessionPolicyFactoryTest, ShippedExampleInputIsAccepted)
+{
+    std::ifstream file(TestSupport::SourcePath("docs/examples/ftp-probe.json"));
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    ASSERT_EQ(RunJson(line), "");
+    EXPECT_EQ(m_policy->GetProtocol(), FtpTestProtocol::FTPS);
+    EXPECT_EQ(m_policy->GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::OpenMetrics);
 }

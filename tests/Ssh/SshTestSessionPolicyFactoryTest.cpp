@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "Ssh/SshTestSessionPolicyFactory.h"
+#include "TestSupport/ProcessRunner.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -480,4 +483,17 @@ TEST_F(SshTestSessionPolicyFactoryJsonTest, HostileJsonValuesAreRefusedAsInput)
             ThrowsWithMessage<XInvalidTestInputError>([&] { RunWithJson(lineWith(member)); }, message))
             << member.substr(0, 40);
     }
+}
+
+// The example the package ships for monitoring systems must stay input the monitor takes.
+TEST_F(SshTestSessionPolicyFactoryJsonTest, ShippedExampleInputIsAccepted)
+{
+    std::ifstream file(TestSupport::SourcePath("docs/examples/ssh-check.json"));
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    ASSERT_EQ(RunWithJson(line), "");
+    EXPECT_EQ(m_policy->GetCommands(), "uptime\n");
+    EXPECT_EQ(m_policy->GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::Nagios);
+    EXPECT_EQ(m_policy->GetOutputSettings().warningSeconds, 2.0);
+    EXPECT_EQ(m_policy->GetOutputSettings().criticalSeconds, 5.0);
 }

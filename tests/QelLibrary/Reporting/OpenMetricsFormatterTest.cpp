@@ -55,8 +55,8 @@ TEST(OpenMetricsFormatterTest, FailedRunWithoutFiguresHasOnlySuccessAndTheEscape
               "# TYPE qel_probe_success gauge\n"
               "# HELP qel_probe_success 1 when the test passed, 0 when it failed.\n"
               "qel_probe_success{test_id=\"quote\\\" back\\\\slash\\nline\",protocol=\"ftp\"} 0\n"
-              "# TYPE qel_probe_error info\n"
-              "# HELP qel_probe_error Why the test failed: its error key and details.\n"
+              "# TYPE qel_probe_error_info gauge\n"
+              "# HELP qel_probe_error_info Why the test failed: its error key and details.\n"
               "qel_probe_error_info{test_id=\"quote\\\" back\\\\slash\\nline\",protocol=\"ftp\","
               "key=\"common.results.error.dns-resolution-failure\",details=\"Name \\\"x\\\" not found\"} 1\n"
               "# EOF\n");
