@@ -7,11 +7,22 @@
 
 namespace QelLibrary::Reporting
 {
+namespace
+{
+// The search takes its needle in lower case; the lower-case copy of the secret is wiped once searched for.
+bool ContainsSecret(std::string_view text, std::string_view secret)
+{
+    std::string lowerCase = StringUtilities::ToLowerCopy(secret);
+    const bool found = !lowerCase.empty() && StringUtilities::ContainsIgnoringCase(text, lowerCase);
+    QelDomain::SecureWipe(lowerCase.data(), lowerCase.size());
+    return found;
+}
+}  // namespace
+
 std::string ReportableText(std::string_view text, const std::vector<std::string_view>& secrets)
 {
     if (std::any_of(secrets.begin(), secrets.end(),
-                    [&](std::string_view secret)
-                    { return StringUtilities::ContainsIgnoringCase(text, secret); }))
+                    [&](std::string_view secret) { return ContainsSecret(text, secret); }))
     {
         return MaskedText;
     }

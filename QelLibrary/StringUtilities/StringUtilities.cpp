@@ -84,9 +84,10 @@ bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right)
                                                      [](char a, char b) { return Upper(a) == Upper(b); });
 }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part)
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle)
 {
-    return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end(),
-                                        [](char a, char b) { return Upper(a) == Upper(b); }) != text.end();
+    const auto lowerEquals = [](char textChar, char needleChar) { return Lower(textChar) == needleChar; };
+    return std::search(text.begin(), text.end(), lowerCaseNeedle.begin(), lowerCaseNeedle.end(),
+                       lowerEquals) != text.end();
 }
 }  // namespace QelLibrary::StringUtilities

@@ -15,6 +15,7 @@ std::string TrimCopy(std::string_view text);
 bool IsEmptyOrWhitespace(std::string_view text);
 bool IsValidHexString(std::string_view text);
 bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right);
-// Whether `part` (not empty) occurs in `text`, letter case ignored.
-bool ContainsIgnoringCase(std::string_view text, std::string_view part);
+// Whether `text` holds `lowerCaseNeedle` in any letter case; the needle is given in lower case already, as
+// it is searched for in many texts.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle);
 }  // namespace QelLibrary::StringUtilities

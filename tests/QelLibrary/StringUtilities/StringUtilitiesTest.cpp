@@ -35,3 +35,21 @@ TEST(StringUtilitiesTest, ChecksHexDigitsAndComparesWithoutCase)
     EXPECT_FALSE(IsCaseInsensitiveEqual("abc", "abcd"));
     EXPECT_TRUE(IsCaseInsensitiveEqual("", ""));
 }
+
+TEST(StringUtilitiesTest, FindsALowerCaseNeedleInAnyCase)
+{
+    struct Case
+    {
+        const char* text;
+        const char* needle;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"Proxy-AUTHORIZATION: Basic x", "authorization:", true}, Case{"user=ALICE", "alice", true},
+          Case{"alic", "alice", false}, Case{"Authorization without colon", "authorization:", false},
+          // The needle is compared as given: an upper-case needle never matches.
+          Case{"ALICE", "ALICE", false}, Case{"", "a", false}})
+    {
+        EXPECT_EQ(ContainsIgnoringCase(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+    }
+}
