@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "Ftp/FtpProbeReport.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Process/MonitorProcess.h"
@@ -11,6 +12,7 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/QelLogger/TestSessionLog.h"
+#include "QelLibrary/Reporting/ResultOutput.h"
 
 namespace Ftp
 {
@@ -22,7 +24,6 @@ using QelLibrary::QelLogger::LogHelpText;
 using QelLibrary::QelLogger::LogInvalidTestInput;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
-using QelLibrary::QelLogger::WriteResultOrLogFailure;
 }  // namespace
 
 FtpTestSession::FtpTestSession(
@@ -66,9 +67,12 @@ int FtpTestSession::ExecuteTest(int argc, const char* const* argv)
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {
-        return LogInvalidTestInput(*m_logger, error);
+        LogInvalidTestInput(*m_logger, error);
+        return QelLibrary::Reporting::WriteInvalidInputResult(*m_logger, *m_stdoutOutputHandler,
+                                                              m_policyFactory->GetRequestedOutputFormat(),
+                                                              "FTP", error.what());
     }
-    return SerializeAndPostTestResults(result);
+    return SerializeAndPostTestResults(result, *policy);
 }
 
 void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
@@ -80,9 +84,12 @@ void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
     m_logger->WriteLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy));
 }
 
-int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result)
+int FtpTestSession::SerializeAndPostTestResults(const FtpTestResult& result,
+                                                const FtpTestSessionPolicy& policy)
 {
     const auto writeDocument = [&](std::ostream& stream) { m_resultSerializer->WriteJson(result, stream); };
-    return WriteResultOrLogFailure(*m_logger, [&] { m_stdoutOutputHandler->WriteOutputFrom(writeDocument); });
+    return QelLibrary::Reporting::WriteFormattedResult(
+        *m_logger, *m_stdoutOutputHandler, policy.GetOutputSettings(),
+        [&] { return MakeFtpProbeReport(result, policy); }, writeDocument);
 }
 }  // namespace Ftp

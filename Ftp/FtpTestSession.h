@@ -26,7 +26,7 @@ public:
     int ExecuteTest(int argc, const char* const* argv) override;
 
 private:
-    int SerializeAndPostTestResults(const FtpTestResult& result);
+    int SerializeAndPostTestResults(const FtpTestResult& result, const FtpTestSessionPolicy& policy);
     void ConfigureLogger(const FtpTestSessionPolicy& policy);
 
     std::shared_ptr<IFtpTestSessionPolicyFactory> m_policyFactory;

@@ -12,6 +12,7 @@
 #include "QelLibrary/Proxy/BypassList.h"
 #include "QelLibrary/QelDomain/Seconds.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
+#include "QelLibrary/Reporting/OutputSettings.h"
 
 namespace Ftp
 {
@@ -86,6 +87,12 @@ public:
     }
     void AddOperationToPerform(FtpTestOperation operation) { m_operationsToPerform.insert(operation); }
 
+    const QelLibrary::Reporting::OutputSettings& GetOutputSettings() const { return m_outputSettings; }
+    void SetOutputSettings(const QelLibrary::Reporting::OutputSettings& settings)
+    {
+        m_outputSettings = settings;
+    }
+
 private:
     void TransformUrlComponents();
 
@@ -110,6 +117,7 @@ private:
     bool m_sslErrorsIgnored = false;
     bool m_debugModeEnabled = false;
     bool m_unsecuredModeEnabled = false;
+    QelLibrary::Reporting::OutputSettings m_outputSettings;
 };
 
 // The policy's one-line text form for the debug log; credentials appear only in unsecured mode.

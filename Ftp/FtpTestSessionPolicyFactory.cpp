@@ -6,6 +6,7 @@
 #include "Ftp/QelConstants.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/OutputOptions.h"
 #include "QelLibrary/IoHandler/PrivateKeyOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
@@ -33,7 +34,7 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
 {
     const std::string capabilities = C::CapabilitiesDatakey;
     const std::string settings = C::SettingsDatakey;
-    return {
+    std::vector<QelCommandOptionDeclaration> table = {
         Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
         Declare<C::Url>({capabilities, CommonTestOptions::Url}),
         Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
@@ -62,6 +63,11 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
         Declare<C::PrivateKeyFile>({capabilities, CommonTestOptions::AuthPrivateKeyFile}),
         Declare<C::PrivateKeyPassphrase>({capabilities, CommonTestOptions::AuthPrivateKeyPassphrase}),
     };
+    for (QelCommandOptionDeclaration& output : QelLibrary::IoHandler::OutputOptionDeclarations(settings))
+    {
+        table.push_back(std::move(output));
+    }
+    return table;
 }
 
 template <typename Value>
@@ -122,6 +128,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
         created->SetIgnoreSslErrors(ValueOr(*m_command, C::IgnoreSslErrors::ShortFlag, false));
         ApplyProxy(*created);
         DecideProxyBypass(*created);
+        created->SetOutputSettings(QelLibrary::IoHandler::ReadOutputSettings(*m_command));
     }
     catch (const QelLibrary::XBrokenInvariantsError& error)
     {
@@ -131,6 +138,11 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     }
     policy = std::move(created);
     return {};
+}
+
+QelLibrary::Reporting::OutputFormatEnum FtpTestSessionPolicyFactory::GetRequestedOutputFormat() const
+{
+    return QelLibrary::IoHandler::ReadRequestedOutputFormat(*m_command);
 }
 
 std::unique_ptr<FtpTestSessionPolicy> FtpTestSessionPolicyFactory::CreatePolicy() const

@@ -24,6 +24,7 @@ public:
 
     std::string CreateOrReturnHelpMessage(int argc, const char* const* argv,
                                           std::unique_ptr<FtpTestSessionPolicy>& policy) override;
+    QelLibrary::Reporting::OutputFormatEnum GetRequestedOutputFormat() const override;
 
 private:
     static std::unique_ptr<QelLibrary::IoHandler::IQelCommand> BuildFtpQelCommand(

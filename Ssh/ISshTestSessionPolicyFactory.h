@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "QelLibrary/Reporting/OutputFormat.h"
 #include "Ssh/SshTestSessionPolicy.h"
 
 namespace Ssh
@@ -17,5 +18,10 @@ public:
     // QelLibrary::IoHandler::XInvalidTestInputError.
     virtual std::string CreateOrReturnHelpMessage(int argc, const char* const* argv,
                                                   std::unique_ptr<SshTestSessionPolicy>& policy) = 0;
+    // After input was refused: the output format it asked for, as far as it was read (json when not).
+    virtual QelLibrary::Reporting::OutputFormatEnum GetRequestedOutputFormat() const
+    {
+        return QelLibrary::Reporting::OutputFormatEnum::Json;
+    }
 };
 }  // namespace Ssh

@@ -8,6 +8,8 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/QelLogger/TestSessionLog.h"
+#include "QelLibrary/Reporting/ResultOutput.h"
+#include "Ssh/SshProbeReport.h"
 #include "Ssh/XSshClientError.h"
 
 namespace Ssh
@@ -19,7 +21,6 @@ using QelLibrary::QelLogger::LogHelpText;
 using QelLibrary::QelLogger::LogInvalidTestInput;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
-using QelLibrary::QelLogger::WriteResultOrLogFailure;
 
 SshTestSession::SshTestSession(
     std::shared_ptr<ISshTestSessionPolicyFactory> policyFactory, std::unique_ptr<ISshClient> sshClient,
@@ -53,7 +54,10 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {
-        return LogInvalidTestInput(*m_logger, error);
+        LogInvalidTestInput(*m_logger, error);
+        return QelLibrary::Reporting::WriteInvalidInputResult(*m_logger, *m_stdoutOutputHandler,
+                                                              m_policyFactory->GetRequestedOutputFormat(),
+                                                              "SSH", error.what());
     }
     catch (const XSshClientError& error)
     {
@@ -111,6 +115,8 @@ int SshTestSession::WriteResult(const SshTestSessionPolicy& policy)
     // written instead of being built whole first.
     const auto writeDocument = [&](std::ostream& stream)
     { m_resultSerializer->WriteJson(std::move(*result), stream); };
-    return WriteResultOrLogFailure(*m_logger, [&] { m_stdoutOutputHandler->WriteOutputFrom(writeDocument); });
+    return QelLibrary::Reporting::WriteFormattedResult(
+        *m_logger, *m_stdoutOutputHandler, policy.GetOutputSettings(),
+        [&] { return MakeSshProbeReport(*result, policy); }, writeDocument);
 }
 }  // namespace Ssh

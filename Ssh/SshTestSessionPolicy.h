@@ -5,6 +5,7 @@
 
 #include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
+#include "QelLibrary/Reporting/OutputSettings.h"
 #include "Ssh/QelConstants.h"
 
 namespace Ssh
@@ -60,6 +61,12 @@ public:
     const std::string& GetDataDirectory() const { return m_dataDirectory; }
     void SetDataDirectory(const std::string& path) { m_dataDirectory = path; }
 
+    const QelLibrary::Reporting::OutputSettings& GetOutputSettings() const { return m_outputSettings; }
+    void SetOutputSettings(const QelLibrary::Reporting::OutputSettings& settings)
+    {
+        m_outputSettings = settings;
+    }
+
     // One line for the log; the credentials appear only in unsecured mode.
     std::string ToString() const;
 
@@ -78,5 +85,6 @@ private:
     std::string m_dataDirectory = QelConstants::DefaultDataDirectoryPath;
     bool m_debugModeEnabled = QelConstants::DefaultDebugMode;
     bool m_unsecuredModeEnabled = QelConstants::DefaultUnsecuredMode;
+    QelLibrary::Reporting::OutputSettings m_outputSettings;
 };
 }  // namespace Ssh

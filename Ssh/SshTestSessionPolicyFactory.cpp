@@ -9,6 +9,7 @@
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/OutputOptions.h"
 #include "QelLibrary/IoHandler/PrivateKeyOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
@@ -49,7 +50,7 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
     namespace C = QelConstants;
     const std::string capabilities = C::CapabilitiesDatakey;
     const std::string settings = C::SettingsDatakey;
-    return {
+    std::vector<QelCommandOptionDeclaration> table = {
         Declare<C::UseIpv6>({capabilities, CommonTestFlags::UseIpv6}),
         Declare<C::Url>({capabilities, CommonTestOptions::Url}),
         Declare<C::TestId>({capabilities, CommonTestOptions::TestId}),
@@ -71,6 +72,11 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
         Declare<C::PrivateKeyFile>({capabilities, CommonTestOptions::AuthPrivateKeyFile}),
         Declare<C::PrivateKeyPassphrase>({capabilities, CommonTestOptions::AuthPrivateKeyPassphrase}),
     };
+    for (QelCommandOptionDeclaration& output : QelLibrary::IoHandler::OutputOptionDeclarations(settings))
+    {
+        table.push_back(std::move(output));
+    }
+    return table;
 }
 
 }  // namespace
@@ -121,6 +127,11 @@ std::string SshTestSessionPolicyFactory::CreateOrReturnHelpMessage(
     }
 }
 
+QelLibrary::Reporting::OutputFormatEnum SshTestSessionPolicyFactory::GetRequestedOutputFormat() const
+{
+    return QelLibrary::IoHandler::ReadRequestedOutputFormat(*m_command);
+}
+
 std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy() const
 {
     namespace C = QelConstants;
@@ -155,6 +166,7 @@ std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy(
     {
         policy->SetUnsecuredModeStatus(flag);
     }
+    policy->SetOutputSettings(QelLibrary::IoHandler::ReadOutputSettings(*m_command));
     return policy;
 }
 

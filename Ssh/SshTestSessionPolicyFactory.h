@@ -22,6 +22,7 @@ public:
 
     std::string CreateOrReturnHelpMessage(int argc, const char* const* argv,
                                           std::unique_ptr<SshTestSessionPolicy>& policy) override;
+    QelLibrary::Reporting::OutputFormatEnum GetRequestedOutputFormat() const override;
 
 private:
     static std::unique_ptr<QelLibrary::IoHandler::IQelCommand> BuildSshQelCommand(

@@ -31,6 +31,8 @@ foreach(program ftp_monitor ssh_monitor)
   endif()
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Set-ups for monitoring systems that run the monitors as plugins or scrape their OpenMetrics text.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${QEL_PACKAGE_NAME})

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "TestSupport/GeneratedKeys.h"
+#include "TestSupport/ProcessRunner.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -209,6 +210,24 @@ Datakey: /Capabilities/common.test.auth-private-key-passphrase
 Description: SFTP only: passphrase of the private key, when one protects it.
 Requirement: Optional for CLI. Optional for JSON.
 Input Type: String
+
+Flags: -F, --format
+Datakey: /Settings/OutputFormat
+Description: Output format: json (the result document), nagios (one status line with performance data; exit status 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN) or openmetrics (OpenMetrics text). Default: json
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
+Flags: -w, --warning
+Datakey: /Settings/WarningSeconds
+Description: With the nagios format: WARNING when the whole run takes longer than this many seconds (a decimal number such as 2.5). Default: none
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: Double
+
+Flags: -C, --critical
+Datakey: /Settings/CriticalSeconds
+Description: With the nagios format: CRITICAL when the whole run takes longer than this many seconds (a decimal number such as 2.5). Default: none
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: Double
 
 Flags: -h, --help
 Description: Print help message.
@@ -765,4 +784,75 @@ TEST_F(FtpTestSessionPolicyFactoryTest, UserInformationEndsAtTheLastAtSignOfTheA
     EXPECT_EQ(m_policy->GetHostname(), "127.0.0.1");
     EXPECT_EQ(m_policy->GetPortNumber(), 2121);
     EXPECT_EQ(m_policy->GetFtpProxyUrl().GetEffectiveCurlUrl(), "http://127.0.0.1:3128");
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, OutputFormatAndThresholdsComeFromEitherInput)
+{
+    using QelLibrary::Reporting::OutputFormatEnum;
+    RunCommandLine({"-u", Url, "-G"});
+    ASSERT_NE(m_policy, nullptr);
+    EXPECT_EQ(m_policy->GetOutputSettings().format, OutputFormatEnum::Json);
+    EXPECT_FALSE(m_policy->GetOutputSettings().warningSeconds);
+    EXPECT_FALSE(m_policy->GetOutputSettings().criticalSeconds);
+
+    RunCommandLine({"-u", Url, "-G", "--format", "nagios", "-w", "2.5", "--critical", "10"});
+    EXPECT_EQ(m_policy->GetOutputSettings().format, OutputFormatEnum::Nagios);
+    EXPECT_EQ(m_policy->GetOutputSettings().warningSeconds, 2.5);
+    EXPECT_EQ(m_policy->GetOutputSettings().criticalSeconds, 10.0);
+
+    // JSON numbers, whole or not, are seconds as well.
+    RunJson(R"({"Capabilities":{"test.common.url":"kq-ftp://127.0.0.1/f","test.common.use-ipv6":false,)"
+            R"("kq-ftp.file-size":true},"Settings":{"DataDirectory":"/d","OutputFormat":"openmetrics",)"
+            R"("WarningSeconds":1,"CriticalSeconds":0.25}})");
+    EXPECT_EQ(m_policy->GetOutputSettings().format, OutputFormatEnum::OpenMetrics);
+    EXPECT_EQ(m_policy->GetOutputSettings().warningSeconds, 1.0);
+    EXPECT_EQ(m_policy->GetOutputSettings().criticalSeconds, 0.25);
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, AnythingButAFormatNameOrPlainDecimalSecondsIsRefused)
+{
+    const Arguments refused[] = {
+        {"-F", "xml"},  {"-F", "Nagios"}, {"-F", ""},    {"-w", "-1"}, {"-w", "1e3"}, {"-w", "inf"},
+        {"-w", "0x10"}, {"-w", "."},      {"-C", "2,5"}, {"-C", " 2"}, {"-C", "2s"},  {"-C", "1.2.3"},
+    };
+    for (const Arguments& arguments : refused)
+    {
+        Arguments withUrl = {"-u", Url, "-G"};
+        withUrl.insert(withUrl.end(), arguments.begin(), arguments.end());
+        EXPECT_THROW(RunCommandLine(withUrl), XInvalidTestInputError)
+            << arguments[0] << " '" << arguments[1] << "'";
+    }
+    EXPECT_THROW(
+        RunJson(R"({"Capabilities":{"test.common.url":"kq-ftp://127.0.0.1/f","test.common.use-ipv6":)"
+                R"(false,"kq-ftp.file-size":true},"Settings":{"DataDirectory":"/d","WarningSeconds":"-2"}})"),
+        XInvalidTestInputError);
+}
+
+// Refused input is still answered in the format it asked for, when the input was read that far.
+TEST_F(FtpTestSessionPolicyFactoryTest, RefusedInputStillTellsTheFormatItAskedFor)
+{
+    using QelLibrary::Reporting::OutputFormatEnum;
+    EXPECT_EQ(m_factory->GetRequestedOutputFormat(), OutputFormatEnum::Json) << "nothing read yet";
+    const std::pair<Arguments, OutputFormatEnum> rows[] = {
+        {{"-F", "nagios", "-G"}, OutputFormatEnum::Nagios},                           // no URL
+        {{"-u", Url, "-F", "openmetrics"}, OutputFormatEnum::OpenMetrics},            // no operation
+        {{"-u", Url, "-G", "-F", "nagios", "-w", "soon"}, OutputFormatEnum::Nagios},  // bad threshold
+        {{"-u", Url, "-G", "-F", "yaml"}, OutputFormatEnum::Json},                    // no format
+    };
+    for (const auto& [arguments, format] : rows)
+    {
+        EXPECT_THROW(RunCommandLine(arguments), XInvalidTestInputError);
+        EXPECT_EQ(m_factory->GetRequestedOutputFormat(), format) << arguments[1];
+    }
+}
+
+// The example the package ships for the node exporter must stay input the monitor takes.
+TEST_F(FtpTestSessionPolicyFactoryTest, ShippedExampleInputIsAccepted)
+{
+    std::ifstream file(TestSupport::SourcePath("docs/examples/ftp-probe.json"));
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    ASSERT_EQ(RunJson(line), "");
+    EXPECT_EQ(m_policy->GetProtocol(), FtpTestProtocol::FTPS);
+    EXPECT_EQ(m_policy->GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::OpenMetrics);
 }

@@ -112,5 +112,7 @@ void BuildPolicy(const CommandBuilders& builders, Factory& factory, std::string 
                 render(*policy);
             }
         });
+    // Asked after every input, refused or not: the answer to refused input must never fail itself.
+    static_cast<void>(factory.GetRequestedOutputFormat());
 }
 }  // namespace Fuzz

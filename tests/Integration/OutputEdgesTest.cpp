@@ -253,6 +253,38 @@ TEST_F(OutputEdgesTest, EveryRunEndsByItsLimitWithTheStatusTheReadmeGives)
     }
 }
 
+// The status line and the OpenMetrics text take the document's one way out: a full or closed standard output
+// ends the run by the same bound with status 2, whatever the format's own statuses.
+TEST_F(OutputEdgesTest, MonitoringFormatsTakeTheSameBoundedWay)
+{
+    if (IsSkipped())
+    {
+        return;
+    }
+    const std::chrono::milliseconds bound =
+        std::chrono::seconds(kBudgetSeconds) + MonitorProcess::kDocumentGrace + TestSupport::LateMargin();
+    for (const std::string program : {"ftp_monitor", "ssh_monitor"})
+    {
+        for (const std::string format : {"nagios", "openmetrics"})
+        {
+            for (const Edge output : {Edge::Full, Edge::Closed})
+            {
+                SCOPED_TRACE(program + ", " + format +
+                             (output == Edge::Full ? ", stdout full" : ", stdout closed"));
+                std::vector<std::string> argv =
+                    program == "ftp_monitor" ? FtpMonitor(false) : SshMonitor(false);
+                argv.insert(argv.end(), {"--format", format});
+                const EdgeRun run = RunWithEdges(argv, output, Edge::Read, bound + 20s);
+                EXPECT_EQ(run.exitCode, 2) << Describe(run);
+                EXPECT_LE(run.wallTime, bound) << Describe(run);
+                EXPECT_NE(run.standardError.find("The result document could not be written."),
+                          std::string::npos)
+                    << Describe(run);
+            }
+        }
+    }
+}
+
 // SIGINT and SIGHUP end ssh_monitor as they end ftp_monitor, also as soon as its first line is out: the
 // handlers are installed before it is written.
 TEST(MonitorSignalsTest, EveryTerminationSignalRightAfterStartGivesTheLineAndStatusOne)

@@ -38,7 +38,9 @@ done
 
 dpkg -x "$deb" "$SCRATCH/root"
 ROOT=$SCRATCH/root
-for doc in README.md ftp_monitor.schema.json ssh_monitor.schema.json; do
+for doc in README.md ftp_monitor.schema.json ssh_monitor.schema.json examples/qel-ftp-probe.service \
+  examples/qel-ftp-probe.timer examples/ftp-probe.json examples/ssh-check.json examples/nagios-commands.cfg \
+  examples/icinga2-commands.conf; do
   [ -f "$ROOT/usr/share/doc/qel-monitors/$doc" ] || fail "usr/share/doc/qel-monitors/$doc is missing"
 done
 
@@ -54,8 +56,8 @@ for program in ftp_monitor ssh_monitor; do
   zcat "$page" | groff -man -Tutf8 -ww -z 2>"$SCRATCH/groff.err" || fail "groff cannot read the page of $program"
   [ ! -s "$SCRATCH/groff.err" ] || fail "groff warns about the page of $program: $(cat "$SCRATCH/groff.err")"
   zcat "$page" | groff -man -Tutf8 -rLL=2000n -rHY=0 2>/dev/null | sed 's/.\x08//g' >"$SCRATCH/page.txt"
-  for section in SYNOPSIS OPTIONS 'INPUT ON STANDARD INPUT' 'RESULT DOCUMENT' 'ERROR KEYS' 'EXIT STATUS' \
-    EXAMPLES SECURITY; do
+  for section in SYNOPSIS OPTIONS 'INPUT ON STANDARD INPUT' 'RESULT DOCUMENT' 'ERROR KEYS' 'OUTPUT FORMATS' \
+    'EXIT STATUS' EXAMPLES SECURITY; do
     grep -q "^$section" "$SCRATCH/page.txt" || fail "the page of $program has no $section section"
   done
   # Every flag of the help text, and every result member and error key of the schema, is on the page.

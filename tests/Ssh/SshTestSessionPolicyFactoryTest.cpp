@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "Ssh/SshTestSessionPolicyFactory.h"
 #include "TestSupport/GeneratedKeys.h"
+#include "TestSupport/ProcessRunner.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -114,8 +116,10 @@ TEST_F(SshTestSessionPolicyFactoryTest, RequiredOptionsAloneGiveTheDefaults)
 
 TEST_F(SshTestSessionPolicyFactoryTest, EveryOptionReachesThePolicy)
 {
-    const SshTestSessionPolicy& policy = RunWith({"-6", "-i", "t-1", "-t", "45", "-c", Encode("uptime"), "-l",
-                                                  "10", "-b", "77", "-f", "/data/", "-d", "-x"});
+    const SshTestSessionPolicy& policy =
+        RunWith({"-6", "-i", "t-1",    "-t", "45",  "-c",     Encode("uptime"),
+                 "-l", "10", "-b",     "77", "-f",  "/data/", "-d",
+                 "-x", "-F", "nagios", "-w", "1.5", "-C",     "3"});
 
     EXPECT_TRUE(policy.IsIpv6Enabled());
     EXPECT_EQ(policy.GetTestId(), "t-1");
@@ -126,6 +130,17 @@ TEST_F(SshTestSessionPolicyFactoryTest, EveryOptionReachesThePolicy)
     EXPECT_EQ(policy.GetDataDirectory(), "/data/");
     EXPECT_TRUE(policy.IsDebugModeEnabled());
     EXPECT_TRUE(policy.IsUnsecuredModeEnabled());
+    EXPECT_EQ(policy.GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::Nagios);
+    EXPECT_EQ(policy.GetOutputSettings().warningSeconds, 1.5);
+    EXPECT_EQ(policy.GetOutputSettings().criticalSeconds, 3.0);
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, RefusedInputStillTellsTheFormatItAskedFor)
+{
+    EXPECT_TRUE(
+        RejectsWith({"-F", "openmetrics", "-t", "-1"},
+                    "Incorrect input provided for option: -t. Input validation failed for value: -1"));
+    EXPECT_EQ(m_factory->GetRequestedOutputFormat(), QelLibrary::Reporting::OutputFormatEnum::OpenMetrics);
 }
 
 TEST_F(SshTestSessionPolicyFactoryTest, LongFlagsAreAccepted)
@@ -365,6 +380,25 @@ TEST_F(SshTestSessionPolicyFactoryTest, HelpTextListsEveryOptionInOrder)
         "\nDescription: Passphrase of the private key, when one protects it."
         "\nRequirement: Optional for CLI. Optional for JSON."
         "\nInput Type: String\n"
+        "\nFlags: -F, --format"
+        "\nDatakey: /Settings/OutputFormat"
+        "\nDescription: Output format: json (the result document), nagios (one status line with performance "
+        "data; exit status 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN) or openmetrics (OpenMetrics text). "
+        "Default: json"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -w, --warning"
+        "\nDatakey: /Settings/WarningSeconds"
+        "\nDescription: With the nagios format: WARNING when the whole run takes longer than this many "
+        "seconds (a decimal number such as 2.5). Default: none"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Double\n"
+        "\nFlags: -C, --critical"
+        "\nDatakey: /Settings/CriticalSeconds"
+        "\nDescription: With the nagios format: CRITICAL when the whole run takes longer than this many "
+        "seconds (a decimal number such as 2.5). Default: none"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: Double\n"
         "\nFlags: -h, --help"
         "\nDescription: Print help message."
         "\nRequirement: Optional for CLI. Optional for JSON."
@@ -546,4 +580,17 @@ TEST_F(SshTestSessionPolicyFactoryJsonTest, HostileJsonValuesAreRefusedAsInput)
             ThrowsWithMessage<XInvalidTestInputError>([&] { RunWithJson(lineWith(member)); }, message))
             << member.substr(0, 40);
     }
+}
+
+// The example the package ships for monitoring systems must stay input the monitor takes.
+TEST_F(SshTestSessionPolicyFactoryJsonTest, ShippedExampleInputIsAccepted)
+{
+    std::ifstream file(TestSupport::SourcePath("docs/examples/ssh-check.json"));
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    ASSERT_EQ(RunWithJson(line), "");
+    EXPECT_EQ(m_policy->GetCommands(), "uptime\n");
+    EXPECT_EQ(m_policy->GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::Nagios);
+    EXPECT_EQ(m_policy->GetOutputSettings().warningSeconds, 2.0);
+    EXPECT_EQ(m_policy->GetOutputSettings().criticalSeconds, 5.0);
 }
