@@ -34,13 +34,16 @@ const std::map<std::string, std::string> OperationOfKey = {
 };
 const std::string DocumentTotalKey = "common.results.metrics.duration.ms";
 const std::string ExitStatusKey = "kq-ssh.results.metrics.command-execution.return-code.number";
-// Members that are not figures: who was tested, and the captured output, which no format carries.
+// Members that are not figures: who was tested, how the login went in, and the captured output, which no
+// format carries.
 const std::set<std::string> OtherKeys = {
     "common.test.test-id",
     "common.results.host.name",
     "common.results.host.address",
     "common.results.host.address.port",
     "kq-ssh.results.metrics.host-fingerprint.hex-encoded",
+    "kq-ssh.results.metrics.authentication-method",
+    "kq-ftp.results.metrics.authentication-method",
     "kq-ssh.results.metrics.command-execution.result",
 };
 }  // namespace
