@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte-wise helpers in the "C" locale; bytes are classified as unsigned values.
 namespace QelLibrary::StringUtilities
@@ -15,4 +16,6 @@ std::string TrimCopy(std::string_view text);
 bool IsEmptyOrWhitespace(std::string_view text);
 bool IsValidHexString(std::string_view text);
 bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right);
+// The pieces between separators, empty ones included: "a,,b" gives "a", "", "b"; "" gives one empty piece.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 }  // namespace QelLibrary::StringUtilities
