@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "Ftp/TlsCertificateReport.h"
+#include "QelLibrary/Crypto/SshHostKey.h"
 
 #include "QelLibrary/QelDomain/Milliseconds.h"
 
@@ -59,6 +63,14 @@ public:
     uint64_t GetDownloadSizeBytes() const { return m_downloadSizeBytes; }
     void SetDownloadSizeBytes(uint64_t bytes) { m_downloadSizeBytes = bytes; }
 
+    // The SFTP server's host key, once the key exchange finished.
+    const std::optional<QelLibrary::Crypto::SshHostKey>& GetHostKey() const { return m_hostKey; }
+    void SetHostKey(const QelLibrary::Crypto::SshHostKey& key) { m_hostKey = key; }
+
+    // The FTPS server's certificate, once a TLS handshake presented one.
+    const std::optional<TlsCertificateReport>& GetTlsCertificate() const { return m_tlsCertificate; }
+    void SetTlsCertificate(const TlsCertificateReport& report) { m_tlsCertificate = report; }
+
     // The first error recorded is the one reported; later ones are kept at the end of the details.
     void SetError(const std::string& error);
     void AppendErrorDetails(const std::string& details) { m_errorDetails += details; }
@@ -82,6 +94,8 @@ private:
     uint64_t m_fileSizeBytes = 0;
     uint64_t m_uploadSizeBytes = 0;
     uint64_t m_downloadSizeBytes = 0;
+    std::optional<QelLibrary::Crypto::SshHostKey> m_hostKey;
+    std::optional<TlsCertificateReport> m_tlsCertificate;
     std::string m_error;
     std::string m_errorDetails;
 };

@@ -16,5 +16,15 @@ public:
     static const std::string FileSizeFromGetOperation;
     static const std::string UploadedBytesCount;
     static const std::string DownloadedBytesCount;
+    static const std::string HostFingerprintHexEncoded;
+    static const std::string HostKeyType;
+    static const std::string TlsCertificateNotAfter;
+    static const std::string TlsCertificateDaysLeftNumber;
+    static const std::string TlsCertificateSubject;
+    static const std::string TlsCertificateIssuer;
+    static const std::string TlsCertificateSha256FingerprintHexEncoded;
+    static const std::string TlsCertificateVerifyResult;
+    static const std::string TlsVersion;
+    static const std::string TlsCipher;
 };
 }  // namespace Ftp

@@ -36,6 +36,7 @@ private:
     void ApplyModes(FtpTestSessionPolicy& policy) const;
     void ApplyUploadSize(FtpTestSessionPolicy& policy) const;
     void ApplyOperations(FtpTestSessionPolicy& policy) const;
+    void ApplyServerIdentity(FtpTestSessionPolicy& policy) const;
     void ApplyProxy(FtpTestSessionPolicy& policy) const;
     void DecideProxyBypass(FtpTestSessionPolicy& policy) const;
 

@@ -262,7 +262,10 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
                                        const Deadline& deadline, FtpTestResult& result,
                                        std::shared_ptr<ILogger> logger)
-    : m_logger(std::move(logger)), m_trace(m_logger.get()), m_cutter(deadline)
+    : m_logger(std::move(logger)),
+      m_trace(m_logger.get()),
+      m_cutter(deadline),
+      m_identity(policy, std::chrono::system_clock::now())
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     m_handle.reset(curl_easy_init());
@@ -300,6 +303,7 @@ CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& opera
     curl_easy_reset(m_handle.get());
     m_defaultSettings(*this);
     m_connectSettings(*this);
+    m_identity.Install(m_handle.get());
     CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, deadline.CurlTimeoutMs());
     operationSettings(*this);
     WatchDeadline(m_handle.get(), deadline);
@@ -408,7 +412,10 @@ void FtpTestCurlSession::PerformConnect(const FtpTestSessionPolicy& policy,
         code = CURLE_OPERATION_TIMEDOUT;
     }
     RecordConnectTimings(ReadConnectStepTimeline(policy, start, tcpTimer), proxyFlow, result);
-    RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
+    if (!m_identity.Record(code, m_handle.get(), result))
+    {
+        RecordCurlFailure(FtpTestOperation::Connect, policy.GetProtocol(), code, *this, result);
+    }
 }
 
 ConnectStepTimeline FtpTestCurlSession::ReadConnectStepTimeline(

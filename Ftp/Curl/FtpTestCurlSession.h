@@ -14,6 +14,7 @@
 #include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
+#include "Ftp/Curl/ServerIdentityCheck.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/Networking/DeadlineSocketCutter.h"
@@ -68,6 +69,7 @@ private:
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
+    ServerIdentityCheck m_identity;
     CurlSlistPointer m_resolveRules;
     std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
 };

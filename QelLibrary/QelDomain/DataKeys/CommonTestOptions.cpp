@@ -22,4 +22,6 @@ const std::string ProxyFtp = TestProxy + "ftp";
 const std::string ProxyUsername = TestProxy + "username";
 const std::string ProxyPassword = TestProxy + "password";
 const std::string ProxyBypassList = TestProxy + "bypass-list";
+const std::string HostKeyFingerprints = TestCommonOptionsPrefix + "host-key-fingerprints";
+const std::string PinnedPublicKeys = TestCommonOptionsPrefix + "pinned-public-keys";
 }  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions

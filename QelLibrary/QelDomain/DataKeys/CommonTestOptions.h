@@ -18,4 +18,6 @@ extern const std::string ProxyFtp;
 extern const std::string ProxyUsername;
 extern const std::string ProxyPassword;
 extern const std::string ProxyBypassList;
+extern const std::string HostKeyFingerprints;
+extern const std::string PinnedPublicKeys;
 }  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions
