@@ -192,8 +192,14 @@ std::ostream& operator<<(std::ostream& stream, const FtpTestSessionPolicy& polic
          << ", FTPS Security Mode: " << FtpTestEnumToString(policy.GetFtpsSecurityMode());
     WriteOperations(text, policy.GetOperationsToPerform());
     text << ", Upload Size (Bytes): " << policy.GetUploadSizeByteCount();
-    text << ", Host Key Fingerprints: " << policy.GetExpectedHostKeys().ToString()
-         << ", Pinned Public Keys: " << policy.GetPinnedPublicKeys().ToCurlOption();
+    if (policy.GetExpectedHostKeys().IsConfigured())
+    {
+        text << ", Host Key Fingerprints: " << policy.GetExpectedHostKeys().ToString();
+    }
+    if (policy.GetPinnedPublicKeys().IsConfigured())
+    {
+        text << ", Pinned Public Keys: " << policy.GetPinnedPublicKeys().ToCurlOption();
+    }
     stream << text.str();
     return stream;
 }

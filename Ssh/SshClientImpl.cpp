@@ -21,6 +21,7 @@
 #include "QelLibrary/QelDomain/XTestTimeout.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "Ssh/Libssh2/HandshakeNotifications.h"
+#include "Ssh/Libssh2/HostKeyReader.h"
 #include "Ssh/SshTestErrorKeys.h"
 #include "Ssh/XLibssh2Error.h"
 
@@ -157,6 +158,7 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
     }
 
     m_session = SshHandshake(*m_socket, deadline);
+    CheckHostKey();
 }
 
 QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::ResolveWithin(const std::string& hostName,
@@ -255,6 +257,7 @@ Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& soc
     m_serviceRequestEnd = Clock::now();
     if (m_keyExchangeSucceeded)
     {
+        RecordHostKey(session.get());
         m_result->SetServiceRequestExchangeDuration(DurationMs(m_keyExchangeEnd, m_serviceRequestEnd));
     }
     if (result == LIBSSH2_ERROR_TIMEOUT)
@@ -271,6 +274,36 @@ Libssh2SessionPtr SshClient::SshClientImpl::SshHandshake(const SocketHandle& soc
     }
     Log(LogLevelEnum::Info, "SSH handshake completed successfully.");
     return session;
+}
+
+// Reported whenever the key exchange finished, also when a later step fails.
+void SshClient::SshClientImpl::RecordHostKey(LIBSSH2_SESSION* session)
+{
+    if (const auto key = Libssh2::ReadHostKey(session))
+    {
+        m_result->SetHostFingerprint(key->fingerprint.ToHex());
+        m_result->SetHostKeyType(key->type);
+    }
+}
+
+// Nothing of the user (not even the name) has left yet: libssh2 sends it with the first authentication
+// request.
+void SshClient::SshClientImpl::CheckHostKey()
+{
+    if (!m_expectedHostKeys.IsConfigured())
+    {
+        return;
+    }
+    const auto key = Libssh2::ReadHostKey(m_session.get());
+    if (key && m_expectedHostKeys.Accepts(key->fingerprint))
+    {
+        Log(LogLevelEnum::Info, "The server's host key is one of the expected ones.");
+        return;
+    }
+    const std::string details = key ? QelLibrary::Crypto::ExpectedHostKeys::MismatchDetails(*key)
+                                    : "The server's host key could not be read.";
+    RecordError(SshTestErrorKeys::HostKeyMismatchError, details);
+    throw XSshClientError("SshClient host key check - " + details);
 }
 
 SessionStepRunner SshClient::SshClientImpl::StepRunner(const Deadline& deadline) const

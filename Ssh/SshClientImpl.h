@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/SocketHandle.h"
@@ -44,6 +45,10 @@ public:
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
     std::unique_ptr<SshTestResult> GetResults();
     void SetTraceMaskFor(bool debug, bool unsecured);
+    void ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+    {
+        m_expectedHostKeys = expected;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -60,6 +65,8 @@ private:
     Libssh2::Libssh2SessionPtr SshHandshake(const QelLibrary::Networking::SocketHandle& socket,
                                             const Deadline& deadline);
     Libssh2::SessionStepRunner StepRunner(const Deadline& deadline) const;
+    void RecordHostKey(LIBSSH2_SESSION* session);
+    void CheckHostKey();
 
     Libssh2::Libssh2ChannelPtr CreateChannelAndWriteCommands(const std::string& commands,
                                                              const Deadline& deadline);
@@ -95,6 +102,7 @@ private:
     std::optional<QelLibrary::Networking::SocketHandle> m_socket;
     Libssh2::Libssh2SessionPtr m_session;
     int m_traceMask = 0;
+    QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
     std::vector<char> m_readBuffer;
 
     TimePoint m_nameResolutionStart;

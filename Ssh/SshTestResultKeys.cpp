@@ -21,4 +21,5 @@ const std::string SshTestResultKeys::CommandExecutionResult =
     KqSshResultsMetricsCommandExecutionPrefix + "result";
 const std::string SshTestResultKeys::HostFingerprintHexEncoded =
     KqSshResultsMetricsPrefix + "host-fingerprint.hex-encoded";
+const std::string SshTestResultKeys::HostKeyType = KqSshResultsMetricsPrefix + "host-key-type";
 }  // namespace Ssh

@@ -38,6 +38,10 @@ std::string SshTestSessionPolicy::ToString() const
             ", Debug Mode: " + EnabledText(m_debugModeEnabled) +
             ", Unsecured Mode: " + EnabledText(m_unsecuredModeEnabled) +
             ", Data Directory: " + m_dataDirectory;
+    if (m_expectedHostKeys.IsConfigured())
+    {
+        text += ", Host Key Fingerprints: " + m_expectedHostKeys.ToString();
+    }
     return text;
 }
 }  // namespace Ssh

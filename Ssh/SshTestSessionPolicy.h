@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
 #include "Ssh/QelConstants.h"
 
@@ -52,6 +53,13 @@ public:
     bool IsUnsecuredModeEnabled() const { return m_unsecuredModeEnabled; }
     void SetUnsecuredModeStatus(bool enabled) { m_unsecuredModeEnabled = enabled; }
 
+    // The host keys to accept; unset, any key is.
+    const QelLibrary::Crypto::ExpectedHostKeys& GetExpectedHostKeys() const { return m_expectedHostKeys; }
+    void SetExpectedHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+    {
+        m_expectedHostKeys = expected;
+    }
+
     const std::string& GetDataDirectory() const { return m_dataDirectory; }
     void SetDataDirectory(const std::string& path) { m_dataDirectory = path; }
 
@@ -72,5 +80,6 @@ private:
     std::string m_dataDirectory = QelConstants::DefaultDataDirectoryPath;
     bool m_debugModeEnabled = QelConstants::DefaultDebugMode;
     bool m_unsecuredModeEnabled = QelConstants::DefaultUnsecuredMode;
+    QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
 };
 }  // namespace Ssh

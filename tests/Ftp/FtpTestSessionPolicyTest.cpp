@@ -147,8 +147,7 @@ TEST(FtpTestSessionPolicyTest, TextFormInSecuredModeHidesEverySecret)
         "secured mode), Proxy URL: http://proxy.local:3128, Proxy Bypass List: *.lan,intranet, "
         "Proxy Bypassed: 0, Max Download Bytes: 5000000, IPv6 Enabled: 0, Debug Mode Enabled: 0, "
         "SSL Errors Ignored: 0, FTP Test Protocol: FTPS, Connection Mode: Passive, FTPS Security Mode: "
-        "Explicit, Operations to perform: {Connect,  }, Upload Size (Bytes): 10000, Host Key Fingerprints: , "
-        "Pinned Public Keys: ");
+        "Explicit, Operations to perform: {Connect,  }, Upload Size (Bytes): 10000");
 }
 
 TEST(FtpTestSessionPolicyTest, TextFormInUnsecuredModeShowsEverythingAsSupplied)
@@ -175,8 +174,7 @@ TEST(FtpTestSessionPolicyTest, TextFormInUnsecuredModeShowsEverythingAsSupplied)
         "Proxy Password: bob-pass, Proxy URL: http://proxy-user:proxy-secret@proxy.local:3128, "
         "Proxy Bypass List: , Proxy Bypassed: 1, Max Download Bytes: 12, IPv6 Enabled: 1, "
         "Debug Mode Enabled: 1, SSL Errors Ignored: 1, FTP Test Protocol: SFTP, Connection Mode: None, "
-        "FTPS Security Mode: None, Operations to perform: {Connect,  }, Upload Size (Bytes): 0, Host Key "
-        "Fingerprints: , Pinned Public Keys: ");
+        "FTPS Security Mode: None, Operations to perform: {Connect,  }, Upload Size (Bytes): 0");
 }
 
 TEST(FtpTestSessionPolicyTest, TextFormListsEveryOperationOnce)

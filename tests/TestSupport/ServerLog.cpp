@@ -1,13 +1,10 @@
 #include "TestSupport/ServerLog.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-#include "TestSupport/ProcessRunner.h"
 
 namespace TestSupport
 {
@@ -50,15 +47,4 @@ void ServerLog::Restart()
     m_start = SizeOf(m_path);
 }
 
-std::string ShellOutput(const std::string& command)
-{
-    const ProcessResult result = RunProcess({"bash", "-c", "set -o pipefail; " + command});
-    EXPECT_EQ(result.exitCode, 0) << command << "\n" << result.standardError;
-    std::string output = result.standardOutput;
-    while (!output.empty() && output.back() == '\n')
-    {
-        output.pop_back();
-    }
-    return output;
-}
 }  // namespace TestSupport

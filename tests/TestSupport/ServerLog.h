@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 namespace TestSupport
 {
@@ -22,8 +21,4 @@ private:
     std::string m_path;
     long long m_start = 0;
 };
-
-// Runs `command` with bash and returns its standard output without the final line end; fails the current
-// test when the command fails.
-std::string ShellOutput(const std::string& command);
 }  // namespace TestSupport

@@ -35,10 +35,12 @@ namespace TestSupport
 //   QEL_FTPS_IMPLICIT_VALID_HOST               address of an implicit FTPS server (990) with the valid one
 //                                              (empty when not served)
 //   QEL_TLS_DIR, QEL_WITH_TEST_CA              the certificates (NAME.pem, ca.pem, trusted-bundle.pem) and
-//                                              scripts/with-test-ca, which makes a command trust the authority
+//                                              scripts/with-test-ca, which makes a command trust the
+//                                              authority
 //   QEL_SSH_ED25519_PORT, QEL_SSH_RSA_PORT     sshd presenting its ed25519 or RSA host key (QEL_SSH_PORT:
 //                                              ECDSA); the keys are in QEL_SSH_HOST_KEYS
-//   QEL_SSH_IMPOSTOR_PORT, QEL_SFTP_IMPOSTOR_PORT   sshd with the host keys in QEL_IMPOSTOR_HOST_KEYS, logging
+//   QEL_SSH_IMPOSTOR_PORT, QEL_SFTP_IMPOSTOR_PORT   sshd with the host keys in QEL_IMPOSTOR_HOST_KEYS,
+//   logging
 //                                              every authentication request (one for each monitor)
 //   QEL_SERVERS_LOG                            the servers' logs, NAME.log
 class ServersEnvironment

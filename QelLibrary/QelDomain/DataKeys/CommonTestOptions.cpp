@@ -18,10 +18,10 @@ const std::string AuthPassword = CommonTestOptionsPrefix + "auth-password";
 const std::string SendDataBytes = CommonTestOptionsPrefix + "send-data-bytes";
 const std::string MaxDownloadBytes = CommonTestOptionsPrefix + "max-downloads-bytes";
 const std::string NetworkCheckCertRevocation = CommonTestOptionsPrefix + "network-check-cert-revocation";
+const std::string HostKeyFingerprints = TestCommonOptionsPrefix + "host-key-fingerprints";
+const std::string PinnedPublicKeys = TestCommonOptionsPrefix + "pinned-public-keys";
 const std::string ProxyFtp = TestProxy + "ftp";
 const std::string ProxyUsername = TestProxy + "username";
 const std::string ProxyPassword = TestProxy + "password";
 const std::string ProxyBypassList = TestProxy + "bypass-list";
-const std::string HostKeyFingerprints = TestCommonOptionsPrefix + "host-key-fingerprints";
-const std::string PinnedPublicKeys = TestCommonOptionsPrefix + "pinned-public-keys";
 }  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions

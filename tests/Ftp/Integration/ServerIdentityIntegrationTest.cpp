@@ -6,10 +6,12 @@
 #include "Ftp/FtpTestErrorKeys.h"
 #include "Ftp/FtpTestResultKeys.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
+#include "TestSupport/HostKeyServers.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServerLog.h"
 #include "TestSupport/ServersEnvironment.h"
+#include "TestSupport/ShellOutput.h"
 
 using Ftp::FtpTestErrorKeys;
 using Ftp::FtpTestResultKeys;
@@ -21,8 +23,6 @@ namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
 
 namespace
 {
-// A fingerprint that no test server has (the SHA-256 of nothing).
-constexpr char kStrangerFingerprint[] = "SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU";
 constexpr char kStrangerPin[] = "sha256//47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=";
 
 class ServerIdentityTest : public TestSupport::ServersTest
@@ -63,18 +63,6 @@ protected:
         return scheme + "://" + host + ":" + port + Env("QEL_READONLY_FILE");
     }
 
-    // What `ssh-keygen -lf` prints for a public key file, and the same hash in hex, computed without the
-    // monitor's code.
-    static std::string OpenSshFingerprint(const std::string& publicKey)
-    {
-        return ShellOutput("ssh-keygen -lf '" + publicKey + "' | awk '{print $2}'");
-    }
-    static std::string HexFingerprint(const std::string& publicKey)
-    {
-        return ShellOutput("ssh-keygen -lf '" + publicKey +
-                           "' | awk '{print $2}' | cut -d: -f2 | sed 's/$/=/' | base64 -d | od -An -tx1 | "
-                           "tr -d ' \\n'");
-    }
     // The pin of a certificate's public key, as the man page tells operators to compute it.
     static std::string Pin(const std::string& certificate)
     {
@@ -86,38 +74,16 @@ protected:
 
 TEST_F(ServerIdentityTest, SftpReportsEachHostKeyTypeAndChecksTheExpectedFingerprints)
 {
-    struct Server
-    {
-        std::string portKey;
-        std::string keyFile;
-        std::string type;
-    };
-    const std::vector<Server> servers = {
-        {"QEL_SSH_PORT", "host_ecdsa_key.pub", "ecdsa-sha2-nistp256"},
-        {"QEL_SSH_ED25519_PORT", "host_ed25519_key.pub", "ssh-ed25519"},
-        {"QEL_SSH_RSA_PORT", "host_rsa_key.pub", "ssh-rsa"},
-    };
-    for (const Server& server : servers)
+    for (const TestSupport::HostKeyServer& server : TestSupport::HostKeyServers())
     {
         SCOPED_TRACE(server.type);
-        const std::string keyFile = Env("QEL_SSH_HOST_KEYS") + "/" + server.keyFile;
-        const std::string openSsh = OpenSshFingerprint(keyFile);
-        const std::string hex = HexFingerprint(keyFile);
+        const std::string keyFile = Env("QEL_SSH_HOST_KEYS") + "/" + server.publicKeyFile;
+        const std::string openSsh = TestSupport::SshKeygenFingerprint(keyFile);
+        const std::string hex = TestSupport::SshKeygenFingerprintHex(keyFile);
         ASSERT_EQ(hex.size(), 64u);
         const std::string url = Url("kq-sftp", Env("QEL_HOST4"), Env(server.portKey));
-        struct Case
-        {
-            std::vector<std::string> flags;
-            bool accepted;
-        };
-        const std::vector<Case> cases = {
-            {{}, true},
-            {{"-F", openSsh}, true},
-            {{"--host-key-fingerprints", hex}, true},
-            {{"-F", std::string(kStrangerFingerprint) + "," + openSsh}, true},
-            {{"-F", kStrangerFingerprint}, false},
-        };
-        for (const Case& c : cases)
+        for (const TestSupport::FingerprintCase& c :
+             TestSupport::FingerprintCases("--host-key-fingerprints", openSsh, hex))
         {
             const MonitorRun run = Monitor(url, c.flags);
             ASSERT_EQ(run.process.exitCode, 0) << Describe(run);
@@ -146,18 +112,20 @@ TEST_F(ServerIdentityTest, SftpImpostorNeverSeesAnAuthenticationAttempt)
     const std::string url = Url("kq-sftp", Env("QEL_HOST4"), Env("QEL_SFTP_IMPOSTOR_PORT"));
     ServerLog log(Env("QEL_SERVERS_LOG") + "/sftp-impostor.log");
 
-    const MonitorRun refused =
-        Monitor(url, {"-F", OpenSshFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")});
+    const MonitorRun refused = Monitor(
+        url, {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")});
     EXPECT_EQ(refused.Error(), FtpTestErrorKeys::HostKeyMismatchError) << Describe(refused);
     EXPECT_EQ(refused.metrics.value(FtpTestResultKeys::HostFingerprintHexEncoded, ""),
-              HexFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
-    ASSERT_TRUE(log.WaitFor("Connection closed")) << log.NewText();
+              TestSupport::SshKeygenFingerprintHex(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
+    // The impostor's last word on a connection, whoever closed it.
+    ASSERT_TRUE(log.WaitFor("do_cleanup")) << log.NewText();
     EXPECT_EQ(log.NewText().find("userauth-request"), std::string::npos) << log.NewText();
     EXPECT_EQ(log.NewText().find(Env("QEL_USER")), std::string::npos) << log.NewText();
 
     log.Restart();
-    const MonitorRun accepted =
-        Monitor(url, {"-F", OpenSshFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")});
+    const MonitorRun accepted = Monitor(
+        url,
+        {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")});
     EXPECT_EQ(accepted.Error(), "") << Describe(accepted);
     EXPECT_TRUE(log.WaitFor("userauth-request for user " + Env("QEL_USER"))) << log.NewText();
 }
