@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "QelLibrary/Networking/PendingSocketError.h"
 #include "QelLibrary/Networking/WaitForSocket.h"
 
 namespace QelLibrary::Networking
@@ -18,12 +19,7 @@ BoundedConnectResult Failed(int error)
 
 BoundedConnectResult PendingError(int descriptor)
 {
-    int pendingError = 0;
-    socklen_t length = sizeof(pendingError);
-    if (::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
-    {
-        return Failed(errno);
-    }
+    const int pendingError = PendingSocketError(descriptor);
     return pendingError == 0 ? BoundedConnectResult{BoundedConnectResult::Outcome::Connected, 0}
                              : Failed(pendingError);
 }

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "Ssh/Libssh2/HandshakeNotifications.h"
-
 namespace Ssh::Libssh2
 {
 namespace
@@ -28,9 +26,11 @@ HandshakeIoWatcher& WatcherOf(void** abstract)
 }  // namespace
 
 HandshakeIoWatcher::HandshakeIoWatcher(LIBSSH2_SESSION* session,
-                                       const QelLibrary::QelDomain::Deadline& deadline)
+                                       const QelLibrary::QelDomain::Deadline& deadline,
+                                       IHandshakeObserver& observer)
     : m_session(session),
       m_deadline(deadline),
+      m_observer(observer),
       m_sessionAbstract(libssh2_session_abstract(session)),
       m_ownAbstract(*m_sessionAbstract)
 {
@@ -60,14 +60,14 @@ void HandshakeIoWatcher::OnHandshakeFinished(int handshakeResult)
         // Reading the server's line only starts once our own line is out.
         if (m_outgoing.IsIdentificationComplete())
         {
-            HandshakeNotifications::NotifyBannerReceived(m_session, handshakeResult);
+            m_observer.OnBannerReceived(handshakeResult);
         }
         return;
     }
     if (!m_keyExchangeNotified)
     {
         m_keyExchangeNotified = true;
-        HandshakeNotifications::NotifyKeyExchanged(m_session, handshakeResult);
+        m_observer.OnKeyExchanged(handshakeResult);
     }
 }
 
@@ -103,7 +103,7 @@ void HandshakeIoWatcher::OnReceived(const void* buffer, ssize_t length)
     m_incoming.Feed(static_cast<const unsigned char*>(buffer), static_cast<size_t>(length));
     if (!bannerWasComplete && m_incoming.IsIdentificationComplete())
     {
-        HandshakeNotifications::NotifyBannerReceived(m_session, 0);
+        m_observer.OnBannerReceived(0);
     }
     NotifyKeyExchangedOnceBothWaysDone();
 }
@@ -123,7 +123,7 @@ void HandshakeIoWatcher::NotifyKeyExchangedOnceBothWaysDone()
     if (!m_keyExchangeNotified && m_incoming.IsNewKeysSeen() && m_outgoing.IsNewKeysSeen())
     {
         m_keyExchangeNotified = true;
-        HandshakeNotifications::NotifyKeyExchanged(m_session, 0);
+        m_observer.OnKeyExchanged(0);
     }
 }
 }  // namespace Ssh::Libssh2

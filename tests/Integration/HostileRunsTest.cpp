@@ -9,32 +9,22 @@
 #include <vector>
 
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
 
+using TestSupport::Describe;
 using TestSupport::FakeServer;
+using TestSupport::MonitorRun;
 using TestSupport::ProcessOptions;
-using TestSupport::ProcessResult;
 namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
 using namespace std::chrono_literals;
 
 namespace
 {
-// Time the process itself may take beyond the budget: start-up, writing the document, and the slower
-// sanitizer build.
-const std::chrono::milliseconds kMargin = TestSupport::SanitizedPrograms() ? 2000ms : 500ms;
 constexpr int kBudgetSeconds = 2;
 constexpr std::chrono::milliseconds kBudget = std::chrono::seconds(kBudgetSeconds);
-
-struct HostileRun
-{
-    ProcessResult process;
-    std::chrono::milliseconds wallTime{0};
-    std::string errorKey;
-};
 
 // The monitor that `argv` runs, possibly behind the fake-DNS wrapper, whose schema its document must meet.
 std::string MonitorOf(const std::vector<std::string>& argv)
@@ -53,21 +43,13 @@ std::string MonitorOf(const std::vector<std::string>& argv)
     return "";
 }
 
-HostileRun RunMonitor(const std::vector<std::string>& argv, ProcessOptions options = {})
+MonitorRun RunMonitor(const std::vector<std::string>& argv, ProcessOptions options = {})
 {
     // libssh2 (beneath libcurl for SFTP) leaks its session objects; the suppression names it.
     options.environment["LSAN_OPTIONS"] = "fast_unwind_on_malloc=0:suppressions=" +
                                           TestSupport::SourcePath("tests/Ftp/Integration/lsan-libssh2.supp");
     options.timeout = kBudget + 30s;  // kills a hung run, so that the assertions below report it
-    const TestSupport::MonitorRun run = TestSupport::RunMonitor(MonitorOf(argv), argv, options);
-    return HostileRun{run.process, run.wallTime, run.Error()};
-}
-
-std::string Describe(const HostileRun& run)
-{
-    return "exit " + std::to_string(run.process.exitCode) + " after " + std::to_string(run.wallTime.count()) +
-           " ms\nstdout: " + run.process.standardOutput + "\nstderr (first 2000 bytes):\n" +
-           run.process.standardError.substr(0, 2000);
+    return TestSupport::RunMonitor(MonitorOf(argv), argv, options);
 }
 
 std::vector<std::string> FtpMonitor(const std::string& url, std::vector<std::string> extra = {})
@@ -87,16 +69,12 @@ std::vector<std::string> FtpMonitor(const std::string& url, std::vector<std::str
     return argv;
 }
 
-// A document with the key, within budget + margin, and for a time-out not before the budget.
-void ExpectEndedInTime(const HostileRun& run, const std::string& key, bool isTimeout)
+// A document with the key, within the budget and the margin, and not before the budget.
+void ExpectTimedOutInTime(const MonitorRun& run, const std::string& key)
 {
     EXPECT_EQ(run.process.exitCode, 0) << Describe(run);
-    EXPECT_EQ(run.errorKey, key) << Describe(run);
-    EXPECT_LE(run.wallTime, kBudget + kMargin) << Describe(run);
-    if (isTimeout)
-    {
-        EXPECT_GE(run.wallTime, kBudget) << Describe(run);
-    }
+    EXPECT_EQ(run.Error(), key) << Describe(run);
+    TestSupport::ExpectEndedWithinBudget(run, kBudget, true);
 }
 
 class HostileRunsTest : public TestSupport::ServersTest
@@ -138,9 +116,9 @@ TEST_F(HostileRunsTest, FloodingServersAreCutAtTheDeadline)
     {
         SCOPED_TRACE(c.name);
         const FakeServer flood("garbage-flood", c.fakeArguments, c.host);
-        const HostileRun run = RunMonitor(
+        const MonitorRun run = RunMonitor(
             FtpMonitor(c.scheme + "://" + c.host + ":" + std::to_string(flood.Port()) + "/tmp/x", c.flags));
-        ExpectEndedInTime(run, CommonTestErrors::ConnectTimeoutError, true);
+        ExpectTimedOutInTime(run, CommonTestErrors::ConnectTimeoutError);
         // The trace of a flood is cut per line and bounded per run.
         EXPECT_LT(run.process.standardError.size(), 2u * 1024 * 1024);
     }
@@ -159,6 +137,9 @@ TEST_F(HostileRunsTest, ASilentNameServiceCannotHoldTheRun)
          "Zx9Secret", "-t", std::to_string(kBudgetSeconds)},
     };
     const FakeServer dns("dns");
+    ProcessOptions options;
+    // The resolver must give up well after the budget, or its own failure races the deadline for the key.
+    options.environment["QEL_FAKE_DNS_GIVE_UP"] = std::to_string(kBudgetSeconds + 3);
     // The wrapper that redirects the lookups takes time of its own, which is not the monitor's.
     const auto wrapperStart = std::chrono::steady_clock::now();
     TestSupport::RunProcess(TestSupport::WithFakeDns({"true"}, dns.Port()));
@@ -167,10 +148,10 @@ TEST_F(HostileRunsTest, ASilentNameServiceCannotHoldTheRun)
     for (const auto& argv : monitors)
     {
         SCOPED_TRACE(argv[0]);
-        HostileRun run = RunMonitor(TestSupport::WithFakeDns(argv, dns.Port()));
+        MonitorRun run = RunMonitor(TestSupport::WithFakeDns(argv, dns.Port()), options);
         EXPECT_GE(run.wallTime, kBudget) << Describe(run);
         run.wallTime -= std::min(wrapperCost, run.wallTime - kBudget);
-        ExpectEndedInTime(run, CommonTestErrors::TooMuchTimeError, true);
+        ExpectTimedOutInTime(run, CommonTestErrors::TooMuchTimeError);
     }
 }
 
@@ -190,14 +171,13 @@ TEST_F(HostileRunsTest, StandardInputThatStallsOrNeverEndsIsRefusedInTime)
         ProcessOptions stalled;
         stalled.standardInput = partial;
         stalled.keepInputOpen = true;
-        HostileRun run = RunMonitor({TestSupport::BuiltProgram(program)}, stalled);
+        MonitorRun run = RunMonitor({TestSupport::BuiltProgram(program)}, stalled);
         EXPECT_EQ(run.process.exitCode, 1) << Describe(run);
         EXPECT_TRUE(run.process.standardOutput.empty()) << Describe(run);
         EXPECT_NE(run.process.standardError.find("Timed out while waiting for input from stdin."),
                   std::string::npos)
             << Describe(run);
-        EXPECT_GE(run.wallTime, kInputLimit) << Describe(run);
-        EXPECT_LE(run.wallTime, kInputLimit + kMargin) << Describe(run);
+        TestSupport::ExpectEndedWithinBudget(run, kInputLimit, true);
         EXPECT_EQ(run.process.standardError.find("Zx9Secret"), std::string::npos);
 
         ProcessOptions oversized;
@@ -207,7 +187,7 @@ TEST_F(HostileRunsTest, StandardInputThatStallsOrNeverEndsIsRefusedInTime)
         EXPECT_NE(run.process.standardError.find("The input line is longer than the limit of 1048576 bytes."),
                   std::string::npos)
             << Describe(run);
-        EXPECT_LE(run.wallTime, kInputLimit + kMargin) << Describe(run);
+        TestSupport::ExpectEndedWithinBudget(run, kInputLimit, false);
         EXPECT_EQ(run.process.standardError.find("Zx9Secret"), std::string::npos);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "QelLibrary/Networking/BoundedConnect.h"
 #include "QelLibrary/Networking/Ipv6ToIpv4FallbackDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/XNameResolutionError.h"
@@ -51,7 +52,7 @@ private:
     std::string m_id;
 };
 
-// Resolves through the real strategy, after an optional delay, or fails like an unknown name.
+// Resolves through the real strategy, or fails like an unknown name.
 class ScriptedResolution : public QelLibrary::Networking::IDnsResolutionStrategy
 {
 public:
@@ -69,7 +70,6 @@ public:
                             QelLibrary::Networking::SocketType type,
                             const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        std::this_thread::sleep_for(delay);
         if (!failure.empty())
         {
             throw QelLibrary::Networking::XNameResolutionError(failure);
@@ -77,7 +77,6 @@ public:
         return m_real.Resolve(hostname, service, family, type, deadline);
     }
 
-    std::chrono::milliseconds delay{0};
     std::string failure;
 
 private:
@@ -90,9 +89,10 @@ class LoopbackPeer
 public:
     enum class Behaviour
     {
-        Closed,          // nothing listens on the port
-        Silent,          // the connection is accepted by the kernel, never a byte comes
-        BannerThenClose  // an identification line, then the connection ends
+        Closed,           // nothing listens on the port
+        Silent,           // the connection is accepted by the kernel, never a byte comes
+        BannerThenClose,  // an identification line, then the connection ends
+        QueueFull         // the listener's queue is full: a new connection never completes
     };
 
     explicit LoopbackPeer(Behaviour behaviour)
@@ -104,11 +104,15 @@ public:
         socklen_t length = sizeof(address);
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            ::listen(m_listener, 4) != 0)
+            ::listen(m_listener, behaviour == Behaviour::QueueFull ? 0 : 4) != 0)
         {
             throw std::runtime_error("cannot listen on loopback");
         }
         m_port = ntohs(address.sin_port);
+        if (behaviour == Behaviour::QueueFull)
+        {
+            FillQueue(address);
+        }
         if (behaviour == Behaviour::Closed)
         {
             ::close(m_listener);
@@ -138,6 +142,10 @@ public:
         {
             m_thread.join();
         }
+        for (const int queued : m_queued)
+        {
+            ::close(queued);
+        }
         if (m_listener >= 0)
         {
             ::close(m_listener);
@@ -147,6 +155,25 @@ public:
     uint16_t Port() const { return m_port; }
 
 private:
+    // Connects until a handshake no longer completes: the kernel then drops further connection requests.
+    void FillQueue(const sockaddr_in& address)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            m_queued.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+            const auto outcome = QelLibrary::Networking::BoundedConnect(
+                                     m_queued.back(), reinterpret_cast<const sockaddr*>(&address),
+                                     sizeof(address), Deadline::After(std::chrono::milliseconds(200)))
+                                     .outcome;
+            if (outcome != QelLibrary::Networking::BoundedConnectResult::Outcome::Connected)
+            {
+                return;
+            }
+        }
+        throw std::runtime_error("the listener's queue does not fill");
+    }
+
+    std::vector<int> m_queued;
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
@@ -192,22 +219,55 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 }
 }  // namespace
 
-TEST_F(SshClientTest, ClosedPortIsAConnectFailureNamingTheAddress)
+// A refused connection and one cut by the deadline: both end the connect phase, which is timed, and name the
+// address that was tried.
+TEST_F(SshClientTest, TcpConnectionFailuresEndTheConnectPhase)
 {
-    LoopbackPeer peer(LoopbackPeer::Behaviour::Closed);
-    std::string message;
-    const auto result =
-        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::seconds(5), message);
-    EXPECT_EQ(result->GetError(), CommonTestErrors::UnknownConnectFailureError);
-    EXPECT_EQ(result->GetErrorDetails(),
-              "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused");
-    EXPECT_EQ(message, "SshClient TCP connection error - " + result->GetErrorDetails());
-    EXPECT_EQ(result->GetHostName(), "127.0.0.1");
-    EXPECT_EQ(result->GetPortNumber(), peer.Port());
-    EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
-    EXPECT_TRUE(result->GetDnsDuration());
-    EXPECT_TRUE(result->GetConnectDuration());
-    EXPECT_FALSE(result->GetBannerExchangeDuration());
+    struct Case
+    {
+        const char* name;
+        LoopbackPeer::Behaviour behaviour;
+        std::chrono::milliseconds budget;
+        std::string errorKey;
+        std::string detailsStart;
+        std::string messagePrefix;
+    };
+    const Case cases[] = {
+        {"refused", LoopbackPeer::Behaviour::Closed, std::chrono::seconds(5),
+         CommonTestErrors::UnknownConnectFailureError,
+         "Connection to 127.0.0.1 failed. Reason: Connection failed: Connection refused",
+         "SshClient TCP connection error - "},
+        {"never completes", LoopbackPeer::Behaviour::QueueFull, std::chrono::milliseconds(300),
+         CommonTestErrors::TooMuchTimeError,
+         "A timeout occurred. Reason: Connection could not be created within ",
+         "SshClient connect timeout - "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer(c.behaviour);
+        SshClient client(m_resolution, m_wrapper, std::make_shared<Ssh::SshTestResultFactory>(), m_logger);
+        std::string message;
+        try
+        {
+            client.Connect("127.0.0.1", peer.Port(), AddressFamilyEnum::Ipv4, Deadline::After(c.budget));
+            ADD_FAILURE() << "Connect succeeded";
+        }
+        catch (const XSshClientError& error)
+        {
+            message = error.what();
+        }
+        const auto result = client.GetResults();
+        EXPECT_EQ(result->GetError(), c.errorKey);
+        EXPECT_TRUE(StartsWith(result->GetErrorDetails(), c.detailsStart)) << result->GetErrorDetails();
+        EXPECT_EQ(message, c.messagePrefix + result->GetErrorDetails());
+        EXPECT_EQ(result->GetHostName(), "127.0.0.1");
+        EXPECT_EQ(result->GetPortNumber(), peer.Port());
+        EXPECT_EQ(result->GetHostAddress(), "127.0.0.1");
+        EXPECT_TRUE(result->GetDnsDuration());
+        EXPECT_TRUE(result->GetConnectDuration());
+        EXPECT_FALSE(result->GetBannerExchangeDuration());
+    }
 }
 
 TEST_F(SshClientTest, ServerThatNeverSendsItsBannerRunsIntoTheHandshakeTimeout)
@@ -268,10 +328,10 @@ TEST_F(SshClientTest, UnresolvableNameRecordsTheResolverMessage)
 TEST_F(SshClientTest, NameResolutionThatUsesUpTheBudgetIsRecordedAsTooMuchTime)
 {
     LoopbackPeer peer(LoopbackPeer::Behaviour::Silent);
-    m_resolution->delay = std::chrono::milliseconds(5);
     std::string message;
+    // An address literal resolves without waiting, even once the deadline has passed.
     const auto result =
-        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(2), message);
+        ConnectExpectingFailure<XSshClientError>(peer.Port(), std::chrono::milliseconds(0), message);
     EXPECT_EQ(result->GetError(), CommonTestErrors::TooMuchTimeError);
     EXPECT_EQ(
         result->GetErrorDetails(),

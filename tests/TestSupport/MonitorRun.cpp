@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
+#include "TestSupport/BuildFlavour.h"
 #include "TestSupport/DocumentValidator.h"
 
 namespace TestSupport
 {
 namespace CommonTestResults = QelLibrary::QelDomain::DataKeys::CommonTestResults;
+
+namespace
+{
+// A flood may leave megabytes in the log; its start tells what went wrong.
+constexpr size_t kDescribedErrorBytes = 16384;
+}  // namespace
 
 std::string MonitorRun::Error() const
 {
@@ -27,8 +34,24 @@ bool MonitorRun::HasDuration(const std::string& key) const
 
 std::string Describe(const MonitorRun& run)
 {
-    return "exit " + std::to_string(run.process.exitCode) + "\nstdout: " + run.process.standardOutput +
-           "\nstderr:\n" + run.process.standardError;
+    return "exit " + std::to_string(run.process.exitCode) + " after " + std::to_string(run.wallTime.count()) +
+           " ms\nstdout: " + run.process.standardOutput + "\nstderr (first " +
+           std::to_string(kDescribedErrorBytes) + " bytes):\n" +
+           run.process.standardError.substr(0, kDescribedErrorBytes);
+}
+
+std::chrono::milliseconds LateMargin()
+{
+    return std::chrono::milliseconds(SanitizedPrograms() ? 2000 : 500);
+}
+
+void ExpectEndedWithinBudget(const MonitorRun& run, std::chrono::milliseconds budget, bool timedOut)
+{
+    EXPECT_LE(run.wallTime, budget + LateMargin()) << Describe(run);
+    if (timedOut)
+    {
+        EXPECT_GE(run.wallTime, budget) << Describe(run);
+    }
 }
 
 MonitorRun RunMonitor(const std::string& program, const std::vector<std::string>& argv,

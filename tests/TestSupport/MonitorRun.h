@@ -30,8 +30,16 @@ struct MonitorRun
     }
 };
 
-// Exit status and both outputs, for failure messages.
+// Exit status, wall time and both outputs (of standard error its first 16 kB), for failure messages.
 std::string Describe(const MonitorRun& run);
+
+// How late a monitor may end after its budget: the process start, the goodbye to the server and the writing
+// of the document. The sanitizers slow all of that down.
+std::chrono::milliseconds LateMargin();
+
+// The run ended within `budget` and the late margin, and, when it reports a time-out (`timedOut`), not before
+// the budget: a time-out is never reported while the budget lasts.
+void ExpectEndedWithinBudget(const MonitorRun& run, std::chrono::milliseconds budget, bool timedOut);
 
 // Runs `argv`, in which `program` ("ftp_monitor" or "ssh_monitor") does the work, possibly behind a wrapper.
 // A document on standard output must validate against docs/<program>.schema.json; a document that does not

@@ -585,14 +585,13 @@ TEST_F(FtpMonitorFakeServerTest, ServersThatNeverAnswerEndWithinTheTimeout)
 {
     for (const std::string mode : {"silent", "ftp-mute"})
     {
+        SCOPED_TRACE(mode);
         const TestSupport::FakeServer fake(mode);
         const MonitorRun run = MonitorFake(fake, {"-D", "-t", "2"});
         ASSERT_EQ(run.process.exitCode, 0) << mode << "\n" << Describe(run);
         EXPECT_EQ(run.Error(), CommonTestErrors::ConnectTimeoutError) << mode << ": " << run.Details();
         EXPECT_TRUE(run.Has(CommonTestResults::ConnectDurationMs)) << mode;
-        EXPECT_GE(run.wallTime, std::chrono::milliseconds(1900)) << mode;
-        EXPECT_LT(run.wallTime, std::chrono::milliseconds(6000))
-            << mode << ": the run must end at its timeout";
+        TestSupport::ExpectEndedWithinBudget(run, std::chrono::seconds(2), true);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "QelLibrary/Crypto/Base64Codec.h"
-#include "TestSupport/BuildFlavour.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
@@ -118,7 +117,8 @@ TEST_F(SshMonitorTest, CommandOutputAndExitStatusAreReportedWithEveryPhase)
     EXPECT_EQ(run.metrics.value("common.test.test-id", ""), "it-ssh");
     EXPECT_EQ(run.metrics.value("common.results.host.address", ""), Servers().Get("QEL_HOST4"));
     EXPECT_EQ(run.metrics.value("common.results.host.address.port", 0), Servers().Port("QEL_SSH_PORT"));
-    EXPECT_FALSE(run.Has(kMetrics + "host-fingerprint.hex-encoded"));
+    EXPECT_EQ(run.metrics.value(kMetrics + "host-fingerprint.hex-encoded", "").size(), 64u);
+    EXPECT_EQ(run.metrics.value(kMetrics + "host-key-type", ""), "ecdsa-sha2-nistp256");
 
     const std::string& log = run.process.standardError;
     EXPECT_EQ(log.rfind("[SSH QEL] Current process ID: ", 0), 0u) << log;
@@ -191,8 +191,7 @@ TEST_F(SshMonitorTest, ACommandThatOutlivesTheBudgetIsACommandExecutionTimeout)
     EXPECT_EQ(run.Error(), "kq-ssh.results.error.command-execution-timeout");
     EXPECT_EQ(run.Details().rfind("A timeout occurred. Reason: ", 0), 0u) << run.Details();
     EXPECT_TRUE(run.HasDuration(kMetrics + "command-execution.ms"));
-    // The whole run stays within its 2 s timeout, give or take the process start and the goodbye.
-    EXPECT_LT(run.wallTime, std::chrono::milliseconds(4000));
+    TestSupport::ExpectEndedWithinBudget(run, std::chrono::seconds(2), true);
 }
 
 TEST_F(SshMonitorTest, WrongPasswordIsAnAuthenticationFailure)
@@ -274,10 +273,6 @@ TEST_F(SshMonitorTest, BrokenServersFailTheHandshakeInTheirPhase)
     }
 }
 
-// How late a run may end after its budget: the process start, the goodbye to the server and the writing of
-// the document. The sanitizers slow all of that down.
-constexpr std::chrono::milliseconds kLateMargin{TestSupport::kSanitizedBuild ? 2000 : 500};
-
 TEST_F(SshMonitorTest, HostileServersCannotHoldTheRunPastItsTimeout)
 {
     struct Case
@@ -350,10 +345,7 @@ TEST_F(SshMonitorTest, HostileServersCannotHoldTheRunPastItsTimeout)
         {
             EXPECT_TRUE(run.HasDuration(key)) << key << " in " << run.metrics.dump();
         }
-        const std::chrono::milliseconds budget = std::chrono::seconds(testCase.timeoutSeconds);
-        // A time-out is never reported while the budget lasts, and the run ends soon after it.
-        EXPECT_GE(run.wallTime, budget);
-        EXPECT_LE(run.wallTime, budget + kLateMargin);
+        TestSupport::ExpectEndedWithinBudget(run, std::chrono::seconds(testCase.timeoutSeconds), true);
         // Nothing the server sent is kept in the log, however much it sent: a few lines per phase.
         EXPECT_LT(run.process.standardError.size(), 16384u) << run.process.standardError.substr(0, 2000);
     }

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "Ssh/Libssh2/HandshakeNotifications.h"
 #include "Ssh/Libssh2/Libssh2Deleter.h"
 #include "Ssh/Libssh2/Libssh2Library.h"
+#include "Ssh/Libssh2/RunObservedHandshake.h"
 
 namespace
 {
@@ -22,24 +22,15 @@ struct Notification
 {
     std::string phase;
     int status;
-    LIBSSH2_SESSION* session;
 };
 
-struct Recorder
+struct Recorder : Ssh::Libssh2::IHandshakeObserver
 {
     std::vector<Notification> notifications;
 
-    static void OnBanner(LIBSSH2_SESSION* session, int status, void* context)
-    {
-        static_cast<Recorder*>(context)->notifications.push_back({"banner", status, session});
-    }
-    static void OnKeyExchange(LIBSSH2_SESSION* session, int status, void* context)
-    {
-        static_cast<Recorder*>(context)->notifications.push_back({"key-exchange", status, session});
-    }
+    void OnBannerReceived(int status) noexcept override { notifications.push_back({"banner", status}); }
+    void OnKeyExchanged(int status) noexcept override { notifications.push_back({"key-exchange", status}); }
 };
-
-void IgnoreNotification(LIBSSH2_SESSION*, int, void*) {}
 
 enum class PeerEnd
 {
@@ -132,27 +123,14 @@ private:
     std::thread m_thread;
 };
 
-class HandshakeNotificationsTest : public ::testing::Test
+class RunObservedHandshakeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Ssh::Libssh2::register_banner_received_handler(&Recorder::OnBanner, &m_recorder);
-        Ssh::Libssh2::register_key_exchanged_handler(&Recorder::OnKeyExchange, &m_recorder);
-    }
-
-    void TearDown() override
-    {
-        // The recorder dies with the fixture; later handshakes on this thread must not reach it.
-        Ssh::Libssh2::register_banner_received_handler(&IgnoreNotification, nullptr);
-        Ssh::Libssh2::register_key_exchanged_handler(&IgnoreNotification, nullptr);
-    }
-
     int Handshake(const ScriptedPeer& peer, std::chrono::milliseconds budget = std::chrono::seconds(2))
     {
         m_session.reset(libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr));
-        return Ssh::Libssh2::libssh2_session_handshake_notifying(
-            m_session.get(), peer.ClientSide(), QelLibrary::QelDomain::Deadline::After(budget));
+        return Ssh::Libssh2::RunObservedHandshake(m_session.get(), peer.ClientSide(),
+                                                  QelLibrary::QelDomain::Deadline::After(budget), m_recorder);
     }
 
     Ssh::Libssh2::Libssh2Library m_library;
@@ -161,7 +139,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(HandshakeNotificationsTest, ConnectionClosedBeforeTheBannerIsABannerFailure)
+TEST_F(RunObservedHandshakeTest, ConnectionClosedBeforeTheBannerIsABannerFailure)
 {
     ScriptedPeer peer("", PeerEnd::Close);
     const int result = Handshake(peer);
@@ -169,10 +147,9 @@ TEST_F(HandshakeNotificationsTest, ConnectionClosedBeforeTheBannerIsABannerFailu
     ASSERT_EQ(m_recorder.notifications.size(), 1u);
     EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
     EXPECT_EQ(m_recorder.notifications[0].status, result);
-    EXPECT_EQ(m_recorder.notifications[0].session, m_session.get());
 }
 
-TEST_F(HandshakeNotificationsTest, BannerThenCloseReportsBannerThenFailedKeyExchange)
+TEST_F(RunObservedHandshakeTest, BannerThenCloseReportsBannerThenFailedKeyExchange)
 {
     ScriptedPeer peer("Please wait\r\nSSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
     const int result = Handshake(peer);
@@ -185,7 +162,7 @@ TEST_F(HandshakeNotificationsTest, BannerThenCloseReportsBannerThenFailedKeyExch
     EXPECT_EQ(m_recorder.notifications[1].status, result);
 }
 
-TEST_F(HandshakeNotificationsTest, TimeoutsAreLeftToTheHandshakeResult)
+TEST_F(RunObservedHandshakeTest, TimeoutsAreLeftToTheHandshakeResult)
 {
     {
         ScriptedPeer silent("", PeerEnd::StaySilent);
@@ -201,7 +178,7 @@ TEST_F(HandshakeNotificationsTest, TimeoutsAreLeftToTheHandshakeResult)
     }
 }
 
-TEST_F(HandshakeNotificationsTest, EndlessLinesBeforeTheIdentificationEndAtTheDeadline)
+TEST_F(RunObservedHandshakeTest, EndlessLinesBeforeTheIdentificationEndAtTheDeadline)
 {
     // Far more per write than libssh2, reading one byte per call, takes in the same time.
     std::string lines;
@@ -219,16 +196,7 @@ TEST_F(HandshakeNotificationsTest, EndlessLinesBeforeTheIdentificationEndAtTheDe
     EXPECT_TRUE(m_recorder.notifications.empty());
 }
 
-TEST_F(HandshakeNotificationsTest, NullHandlerKeepsTheRegistration)
-{
-    Ssh::Libssh2::register_banner_received_handler(nullptr, nullptr);
-    ScriptedPeer peer("SSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
-    Handshake(peer);
-    ASSERT_FALSE(m_recorder.notifications.empty());
-    EXPECT_EQ(m_recorder.notifications[0].phase, "banner");
-}
-
-TEST_F(HandshakeNotificationsTest, SessionGetsItsOwnSocketFunctionsBackAfterTheHandshake)
+TEST_F(RunObservedHandshakeTest, SessionGetsItsOwnSocketFunctionsBackAfterTheHandshake)
 {
     ScriptedPeer peer("SSH-2.0-ScriptedPeer\r\n", PeerEnd::Close);
     Handshake(peer);
