@@ -100,14 +100,16 @@ X509StorePointer CurlTlsCertificateProbe::LoadCurlTrustStore(CURL* handle) const
     char* directory = nullptr;
     curl_easy_getinfo(handle, CURLINFO_CAINFO, &file);
     curl_easy_getinfo(handle, CURLINFO_CAPATH, &directory);
-    // A missing file or directory leaves the store without it; the report then says what OpenSSL says.
-    if (file != nullptr)
-    {
-        X509_STORE_load_file(store.get(), file);
-    }
+    // A hashed directory is read only for the issuers the chain names; a bundle is parsed whole, which takes
+    // tens of milliseconds (seconds under a sanitizer) and is left for when there is no directory. A missing
+    // one leaves the store without it; the report then says what OpenSSL says.
     if (directory != nullptr)
     {
         X509_STORE_load_path(store.get(), directory);
+    }
+    else if (file != nullptr)
+    {
+        X509_STORE_load_file(store.get(), file);
     }
     // libcurl reads OpenSSL's error queue for its own messages: nothing of this may stay there.
     ERR_clear_error();

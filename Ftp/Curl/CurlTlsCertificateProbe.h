@@ -29,7 +29,8 @@ public:
 
     // Nothing when no certificate was presented. Without verification in the handshake (errors ignored) the
     // handshake's trust store is empty, and the certificate is verified here against libcurl's CA
-    // certificates: after the timed transfer, so that its figures do not change.
+    // certificates (its hashed directory when it has one): after the timed transfer, so that its figures do
+    // not change.
     std::optional<TlsCertificateReport> Report(CURL* handle) const;
 
 private:

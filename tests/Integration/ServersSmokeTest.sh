@@ -140,7 +140,7 @@ expect 1 "the impostors' keys are not the real server's" -- \
 
 # Certificates of the test authority: trusted only under scripts/with-test-ca; curl's code 60 is a
 # certificate that does not verify.
-TRUSTED=("$QEL_WITH_TEST_CA" "$QEL_TLS_DIR/trusted-bundle.pem" --)
+TRUSTED=("$QEL_WITH_TEST_CA" "$QEL_TLS_DIR/trusted-certs" --)
 expect 60 "valid certificate outside with-test-ca is not trusted" -- "${CURL[@]}" --ssl-reqd -o /dev/null \
   "ftp://$QEL_HOST4:$QEL_FTPS_VALID_PORT$QEL_READONLY_FILE"
 expect 0 "valid certificate under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" --ssl-reqd -o /dev/null \

@@ -34,7 +34,7 @@ namespace TestSupport
 //                                              other.qel.test only
 //   QEL_FTPS_IMPLICIT_VALID_HOST               address of an implicit FTPS server (990) with the valid one
 //                                              (empty when not served)
-//   QEL_TLS_DIR, QEL_WITH_TEST_CA              the certificates (NAME.pem, ca.pem, trusted-bundle.pem) and
+//   QEL_TLS_DIR, QEL_WITH_TEST_CA              the certificates (NAME.pem, ca.pem, trusted-certs/) and
 //                                              scripts/with-test-ca, which makes a command trust the
 //                                              authority
 //   QEL_SSH_ED25519_PORT, QEL_SSH_RSA_PORT     sshd presenting its ed25519 or RSA host key (QEL_SSH_PORT:

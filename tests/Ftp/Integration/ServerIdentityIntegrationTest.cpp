@@ -38,7 +38,7 @@ protected:
         std::vector<std::string> argv;
         if (trustTestAuthority)
         {
-            argv = {Env("QEL_WITH_TEST_CA"), Env("QEL_TLS_DIR") + "/trusted-bundle.pem", "--"};
+            argv = {Env("QEL_WITH_TEST_CA"), Env("QEL_TLS_DIR") + "/trusted-certs", "--"};
         }
         const std::vector<std::string> monitor = {TestSupport::BuiltProgram("ftp_monitor"),
                                                   "-u",
