@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -24,11 +23,11 @@ int RunTest(int argc, const char* const* argv)
 
 int main(int argc, char* argv[])
 {
+    // Before anything else: descriptors, last resort, signal handlers and bounded writes.
+    QelLibrary::Process::MonitorProcess process(argc, argv, "[FTP QEL] ", ". Exiting QEL.");
     try
     {
         std::cerr << "[FTP QEL] Current process ID: " << getpid() << std::endl;
-        QelLibrary::Process::PrepareMonitorProcess(argc, argv, "[FTP QEL] ", ". Exiting QEL.",
-                                                   {SIGTERM, SIGINT, SIGHUP});
         return RunTest(argc, argv);
     }
     catch (const std::exception& error)

@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/Process/MonitorProcess.h"
 #include "QelLibrary/QelDomain/Deadline.h"
-#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/QelLogger/TestSessionLog.h"
@@ -89,11 +89,11 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
     const AddressFamilyEnum family =
         policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
     const auto deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout());
+    QelLibrary::Process::SetRunLimit(deadline);
     if (deadline.IsExpired())
     {
         return;
     }
-    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
     m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
     m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
     // Called even without time left: the client records a deadline passed before commands that were due.

@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -26,11 +25,11 @@ int RunTest(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before anything else: descriptors, last resort, signal handlers and bounded writes.
+    QelLibrary::Process::MonitorProcess process(argc, argv, "[SSH QEL] ", ". Exiting...");
     try
     {
         std::cerr << "[SSH QEL] Current process ID: " << ::getpid() << '\n' << std::flush;
-        QelLibrary::Process::PrepareMonitorProcess(argc, argv, "[SSH QEL] ", ". Exiting...",
-                                                   {SIGTERM, SIGABRT, SIGQUIT});
         return RunTest(argc, argv);
     }
     catch (const std::exception& error)

@@ -1,10 +1,12 @@
 """The cases of bench/hostile; run through bench/hostile, which provides the servers and the build."""
 
+import fcntl
 import json
 import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -14,6 +16,7 @@ BUDGET = int(os.environ["QEL_BENCH_BUDGET"])
 STATE = os.environ["QEL_SERVERS_STATE"]
 FAKES = os.path.join(ROOT, "scripts", "fakes.py")
 INPUT_LIMIT = 5.0  # the monitors' limit for the standard-input line
+DOCUMENT_GRACE = 1.0  # the time the document is given after the run's limit
 KILL_AFTER = BUDGET + 30  # a run still going then is ended and reported as hung
 
 
@@ -65,6 +68,53 @@ def run_once(argv, stdin_text=None, stall=False):
     return wall, error_key(out) if out else "exit %d" % process.returncode, len(err)
 
 
+def full_pipe():
+    """A pipe filled through a non-blocking write of its own write end, which then blocks again."""
+    read_end, write_end = os.pipe()
+    flags = fcntl.fcntl(write_end, fcntl.F_GETFL)
+    fcntl.fcntl(write_end, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(write_end, b"#" * 4096)
+    except BlockingIOError:
+        pass
+    fcntl.fcntl(write_end, fcntl.F_SETFL, flags)
+    return read_end, write_end
+
+
+def run_with_edges(argv, stdout_edge, stderr_edge):
+    """Standard output and error each "read", "full" (never read) or "closed"; standard input is /dev/null."""
+    ends, closed = {}, []
+    for number, edge in ((1, stdout_edge), (2, stderr_edge)):
+        ends[number] = full_pipe() if edge == "full" else os.pipe()
+        if edge == "closed":
+            closed.append(number)
+    start = time.monotonic()
+    process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=ends[1][1], stderr=ends[2][1],
+                               preexec_fn=lambda: [os.close(number) for number in closed])
+    for number in ends:
+        os.close(ends[number][1])
+    # A "read" end is read to its end (one at most per case), a full one left as it is; a hung run is killed.
+    killer = threading.Timer(KILL_AFTER, process.kill)
+    killer.start()
+    collected = {number: b"" for number, edge in ((1, stdout_edge), (2, stderr_edge)) if edge == "read"}
+    for number in collected:
+        while True:
+            chunk = os.read(ends[number][0], 65536)
+            if not chunk:
+                break
+            collected[number] += chunk
+    process.wait()
+    killer.cancel()
+    wall = time.monotonic() - start
+    if wall >= KILL_AFTER:
+        return wall, "killed: no end within %d s" % KILL_AFTER, 0
+    out = collected.get(1, b"")
+    for number in ends:
+        os.close(ends[number][0])
+    return wall, "exit %d" % process.returncode + (", " + error_key(out) if out else ""), 0
+
+
 def main():
     cert, key = STATE + "/tls/cert.pem", STATE + "/tls/key.pem"
     flood, flood_port = start_fake("garbage-flood")
@@ -95,11 +145,28 @@ def main():
         ("ftp_monitor, 1 MiB line", INPUT_LIMIT, monitor("ftp_monitor"), partial + "x" * (1 << 20), False),
         ("ssh_monitor, 1 MiB line", INPUT_LIMIT, monitor("ssh_monitor"), partial + "x" * (1 << 20), False),
     ]
+    # Standard output and error as an agent or a shell may hand them over: status 2 whenever the document cannot
+    # go out, and no run longer than its budget plus the document's grace.
+    edge_budget = BUDGET + DOCUMENT_GRACE
+    flood_ftp = ftp("kq-ftp://127.0.0.1:%d/x" % flood_port, "-d")
+    drip_ssh = ssh("127.0.0.1:%d" % drip_port)
+    cases += [
+        ("FTP flood -d, stderr full", edge_budget, flood_ftp, None, ("read", "full")),
+        ("SSH drip, stderr full", edge_budget, drip_ssh, None, ("read", "full")),
+        ("FTP flood -d, stdout full", edge_budget, flood_ftp, None, ("full", "read")),
+        ("SSH drip, stdout full", edge_budget, drip_ssh, None, ("full", "read")),
+        ("FTP flood -d, stdout closed", edge_budget, flood_ftp, None, ("closed", "read")),
+        ("SSH drip, stdout and stderr closed", edge_budget, drip_ssh, None, ("closed", "closed")),
+    ]
     print("name-service rows: the wrapper's own %.2f s is taken off" % wrapper_cost)
+    print("output-edge rows: the budget includes the document's grace of %.0f s" % DOCUMENT_GRACE)
     print("%-40s %7s %23s %9s  %s" % ("case", "budget", "wall s (min/median/max)", "log bytes", "result"))
     try:
         for name, budget, argv, stdin_text, stall in cases:
-            results = [run_once(argv, stdin_text, stall) for _ in range(RUNS)]
+            if isinstance(stall, tuple):
+                results = [run_with_edges(argv, *stall) for _ in range(RUNS)]
+            else:
+                results = [run_once(argv, stdin_text, stall) for _ in range(RUNS)]
             walls = [wall - (wrapper_cost if argv[0] == with_dns[0] else 0) for wall, _, _ in results]
             keys = sorted({key for _, key, _ in results})
             print("%-40s %6.1fs %7.2f /%6.2f /%6.2f %9d  %s" % (

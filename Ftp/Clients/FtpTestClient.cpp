@@ -6,8 +6,8 @@
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "Ftp/XFtpConnectOperationError.h"
+#include "QelLibrary/Process/MonitorProcess.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "QelLibrary/QelDomain/LastResortTimer.h"
 #include "QelLibrary/QelDomain/Milliseconds.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
@@ -59,7 +59,7 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
     // The one budget of the run: the connection step and every operation end by it.
     const QelLibrary::QelDomain::Deadline deadline =
         QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
-    const QelLibrary::QelDomain::LastResortTimer lastResort(deadline);
+    QelLibrary::Process::SetRunLimit(deadline);
 
     for (size_t index = 0; index < kOperationOrder.size(); ++index)
     {

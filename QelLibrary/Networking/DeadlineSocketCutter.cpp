@@ -1,24 +1,52 @@
 #include "QelLibrary/Networking/DeadlineSocketCutter.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
+
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
 
 namespace QelLibrary::Networking
 {
 namespace
 {
-// A test has a control and a data connection at most; a few spare slots cost nothing.
-constexpr size_t kSlots = 8;
-std::array<std::atomic<int>, kSlots> g_watched{-1, -1, -1, -1, -1, -1, -1, -1};
+// The handler reads the slots while the code it interrupted may be writing them: only lock-free atomics make
+// that safe.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
+              "the socket cutter's signal handler needs lock-free atomics");
+
+// A slot's descriptor while it is being written; neither free (-1) nor watched (>= 0).
+constexpr int kBusy = -2;
+
+struct Slot
+{
+    std::atomic<int> descriptor{-1};
+    std::atomic<std::uint64_t> device{0};
+    std::atomic<std::uint64_t> inode{0};
+};
+
+std::array<Slot, DeadlineSocketCutter::kSlots> g_slots;
 std::atomic<int> g_deadDescriptor{-1};
+std::atomic<bool> g_instanceLives{false};
 volatile sig_atomic_t g_cut = 0;
 
-// Only async-signal-safe calls. dup2 swaps the descriptor atomically: a read in progress elsewhere in the
-// process completes on the old socket, the next one fails (ENOTSOCK on /dev/null).
+bool IsStill(const Slot& slot, int descriptor)
+{
+    struct stat status
+    {
+    };
+    return ::fstat(descriptor, &status) == 0 &&
+           static_cast<std::uint64_t>(status.st_dev) == slot.device.load() &&
+           static_cast<std::uint64_t>(status.st_ino) == slot.inode.load();
+}
+
+// Only async-signal-safe calls (fstat, dup2). dup2 swaps the descriptor atomically: a call in progress
+// elsewhere in the process completes on the old socket, the next one fails.
 extern "C" void CutWatchedSockets(int)
 {
     const int dead = g_deadDescriptor.load();
@@ -26,10 +54,10 @@ extern "C" void CutWatchedSockets(int)
     {
         return;
     }
-    for (std::atomic<int>& slot : g_watched)
+    for (const Slot& slot : g_slots)
     {
-        const int socket = slot.load();
-        if (socket >= 0)
+        const int socket = slot.descriptor.load();
+        if (socket >= 0 && IsStill(slot, socket))
         {
             ::dup2(dead, socket);
             g_cut = 1;
@@ -37,59 +65,74 @@ extern "C" void CutWatchedSockets(int)
     }
 }
 
-timespec MonotonicTimespecOf(QelDomain::Deadline::Clock::time_point point)
+// Gives back the slots whose descriptor is closed or is another file now.
+void ReleaseStaleSlots()
 {
-    const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch());
-    return timespec{static_cast<time_t>(sinceStart.count() / 1000000000),
-                    static_cast<long>(sinceStart.count() % 1000000000)};
+    for (Slot& slot : g_slots)
+    {
+        int socket = slot.descriptor.load();
+        if (socket >= 0 && !IsStill(slot, socket))
+        {
+            slot.descriptor.compare_exchange_strong(socket, -1);
+        }
+    }
+}
+
+// The timer's signal, once no other instance holds it.
+int ClaimTheTimerSignal()
+{
+    if (g_instanceLives.exchange(true))
+    {
+        throw XInvalidOperationError("a deadline socket cutter already lives in this process");
+    }
+    return SIGRTMIN;
 }
 }  // namespace
 
 DeadlineSocketCutter::DeadlineSocketCutter(const QelDomain::Deadline& deadline)
+    : m_timer(ClaimTheTimerSignal(), &CutWatchedSockets, SA_RESTART)
 {
     g_cut = 0;
     g_deadDescriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    struct sigaction action
-    {
-    };
-    action.sa_handler = &CutWatchedSockets;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGRTMIN;
     // Without it the other bounds still hold (libcurl's own time-out, the last-resort timer).
-    if (g_deadDescriptor < 0 || ::sigaction(SIGRTMIN, &action, nullptr) != 0 ||
-        ::timer_create(CLOCK_MONOTONIC, &event, &m_timer) != 0)
+    if (g_deadDescriptor >= 0)
     {
-        return;
+        m_timer.ArmAt(deadline.GetTimePoint());
     }
-    m_armed = true;
-    itimerspec expiry{};
-    expiry.it_value = MonotonicTimespecOf(deadline.GetTimePoint());
-    ::timer_settime(m_timer, TIMER_ABSTIME, &expiry, nullptr);
 }
 
 DeadlineSocketCutter::~DeadlineSocketCutter()
 {
-    if (m_armed)
-    {
-        ::timer_delete(m_timer);
-    }
     const int dead = g_deadDescriptor.exchange(-1);
     if (dead >= 0)
     {
         ::close(dead);
     }
+    for (Slot& slot : g_slots)
+    {
+        slot.descriptor = -1;
+    }
+    g_instanceLives = false;
 }
 
 void DeadlineSocketCutter::Watch(int socket)
 {
-    for (std::atomic<int>& slot : g_watched)
+    struct stat status
+    {
+    };
+    if (socket < 0 || ::fstat(socket, &status) != 0)
+    {
+        return;
+    }
+    ReleaseStaleSlots();
+    for (Slot& slot : g_slots)
     {
         int free = -1;
-        if (slot.compare_exchange_strong(free, socket))
+        if (slot.descriptor.compare_exchange_strong(free, kBusy))
         {
+            slot.device = static_cast<std::uint64_t>(status.st_dev);
+            slot.inode = static_cast<std::uint64_t>(status.st_ino);
+            slot.descriptor = socket;
             return;
         }
     }
@@ -97,15 +140,26 @@ void DeadlineSocketCutter::Watch(int socket)
 
 void DeadlineSocketCutter::Forget(int socket)
 {
-    for (std::atomic<int>& slot : g_watched)
+    for (Slot& slot : g_slots)
     {
         int watched = socket;
-        slot.compare_exchange_strong(watched, -1);
+        slot.descriptor.compare_exchange_strong(watched, -1);
     }
 }
 
 bool DeadlineSocketCutter::HasCut()
 {
     return g_cut != 0;
+}
+
+std::size_t DeadlineSocketCutter::WatchedCount()
+{
+    std::size_t count = 0;
+    for (const Slot& slot : g_slots)
+    {
+        const int socket = slot.descriptor.load();
+        count += socket >= 0 && IsStill(slot, socket) ? 1 : 0;
+    }
+    return count;
 }
 }  // namespace QelLibrary::Networking

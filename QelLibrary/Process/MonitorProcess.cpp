@@ -4,9 +4,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 
+#include "QelLibrary/IoHandler/InputParserAdapterFactory.h"
+#include "QelLibrary/Process/StandardDescriptors.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
 #include "QelLibrary/StringUtilities/TerminationSignalReport.h"
 
@@ -14,11 +18,14 @@ namespace QelLibrary::Process
 {
 namespace
 {
+constexpr std::array<int, 5> kTerminationSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+
 // Read by the signal handler: set once before the handler is installed, never changed afterwards.
 const char* g_signalLinePrefix = "";
 const char* g_signalLineSuffix = "";
 int g_argumentCount = 0;
 char** g_arguments = nullptr;
+MonitorProcess* g_process = nullptr;
 
 void TerminationHandler(int signalNumber)
 {
@@ -34,7 +41,7 @@ void DisableCoreDumps()
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-void InstallTerminationHandler(std::initializer_list<int> terminationSignals)
+void InstallTerminationHandler()
 {
     struct sigaction action
     {
@@ -42,26 +49,74 @@ void InstallTerminationHandler(std::initializer_list<int> terminationSignals)
     action.sa_handler = TerminationHandler;
     // A second termination signal waits while the first one's line is written.
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : terminationSignals)
+    for (const int signalNumber : kTerminationSignals)
     {
         sigaddset(&action.sa_mask, signalNumber);
     }
-    for (const int signalNumber : terminationSignals)
+    for (const int signalNumber : kTerminationSignals)
     {
         sigaction(signalNumber, &action, nullptr);
     }
 }
-}  // namespace
 
-void PrepareMonitorProcess(int argc, char** argv, const char* signalLinePrefix, const char* signalLineSuffix,
-                           std::initializer_list<int> terminationSignals)
+QelDomain::Deadline InputLimit()
 {
-    DisableCoreDumps();
-    std::signal(SIGPIPE, SIG_IGN);
+    return QelDomain::Deadline::After(
+        std::chrono::milliseconds(IoHandler::InputParserAdapterFactory::kStdinTimeoutMs));
+}
+
+QelDomain::Deadline DocumentLimitAfter(const QelDomain::Deadline& limit)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit.GetTimePoint() -
+                                                                   QelDomain::Deadline::Clock::now());
+    return QelDomain::Deadline::After(left + MonitorProcess::kDocumentGrace);
+}
+
+// Runs while the document's buffer is built: after the last resort is armed (which opens no descriptor),
+// before anything can open a file or write.
+ClosedStandardDescriptors PrepareDescriptorsAndSignals(const char* signalLinePrefix,
+                                                       const char* signalLineSuffix)
+{
+    const ClosedStandardDescriptors closed = ReserveStandardDescriptors();
     g_signalLinePrefix = signalLinePrefix;
     g_signalLineSuffix = signalLineSuffix;
-    InstallTerminationHandler(terminationSignals);
+    InstallTerminationHandler();
+    DisableCoreDumps();
+    std::signal(SIGPIPE, SIG_IGN);
+    return closed;
+}
+}  // namespace
+
+MonitorProcess::MonitorProcess(int argc, char** argv, const char* signalLinePrefix,
+                               const char* signalLineSuffix)
+    : m_lastResort(InputLimit(), QelDomain::LastResortTimer::kGrace),
+      m_document(STDOUT_FILENO, DocumentLimitAfter(InputLimit()),
+                 !PrepareDescriptorsAndSignals(signalLinePrefix, signalLineSuffix).output),
+      m_log(STDERR_FILENO),
+      m_originalOutput(std::cout.rdbuf(&m_document)),
+      m_originalError(std::cerr.rdbuf(&m_log))
+{
     RememberProcessArguments(argc, argv);
+    g_process = this;
+}
+
+MonitorProcess::~MonitorProcess()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    m_log.Finish();
+    std::cout.rdbuf(m_originalOutput);
+    std::cerr.rdbuf(m_originalError);
+    g_process = nullptr;
+}
+
+void SetRunLimit(const QelDomain::Deadline& limit)
+{
+    if (g_process != nullptr)
+    {
+        g_process->m_lastResort.MoveTo(limit);
+        g_process->m_document.SetLimit(DocumentLimitAfter(limit));
+    }
 }
 
 void RememberProcessArguments(int argc, char** argv)

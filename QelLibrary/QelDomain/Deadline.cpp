@@ -49,4 +49,11 @@ long Deadline::Libssh2TimeoutMs() const
 {
     return static_cast<long>(std::max<int64_t>(RemainingMs(), 1));
 }
+
+timespec Deadline::ToMonotonicTimespec(Clock::time_point point)
+{
+    const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch());
+    return timespec{static_cast<time_t>(sinceStart.count() / 1000000000),
+                    static_cast<long>(sinceStart.count() % 1000000000)};
+}
 }  // namespace QelLibrary::QelDomain

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 
@@ -32,6 +34,10 @@ public:
     // libcurl's CURLOPT_TIMEOUT_MS and libssh2's session timeout read 0 as "wait forever": never below 1.
     long CurlTimeoutMs() const;
     long Libssh2TimeoutMs() const;
+
+    // `point` as an absolute CLOCK_MONOTONIC time, for timers armed with TIMER_ABSTIME (steady_clock counts
+    // CLOCK_MONOTONIC, so the conversion is exact).
+    static timespec ToMonotonicTimespec(Clock::time_point point);
 
 private:
     explicit Deadline(Clock::time_point end) : m_end(end) {}

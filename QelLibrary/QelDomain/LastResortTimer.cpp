@@ -3,54 +3,70 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include "QelLibrary/IoHandler/BoundedWrite.h"
+#include "QelLibrary/QelDomain/XInvalidOperationError.h"
+
 namespace QelLibrary::QelDomain
 {
 namespace
 {
-// Only async-signal-safe calls: the process may be anywhere, inside a library, when this runs.
+std::atomic<bool> g_instanceLives{false};
+// Written before the timer is armed, read only by the handler.
+char g_line[128] = {};
+std::size_t g_lineLength = 0;
+
+// Only async-signal-safe calls: the process may be anywhere, inside a library, when this runs. The line is
+// dropped when standard error does not take it at once (a full pipe must not hold the process).
 extern "C" void EndTheRunOutOfTime(int)
 {
-    static constexpr char kLine[] = "[QEL] The run outlived its time limit by 2 s: ending the process.\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+    IoHandler::WriteBefore(STDERR_FILENO, g_line, g_lineLength,
+                           Deadline::After(std::chrono::milliseconds(0)));
     ::_exit(LastResortTimer::kExitStatus);
 }
 
-// steady_clock counts CLOCK_MONOTONIC, so its time points convert to an absolute timer expiry directly.
-timespec MonotonicTimespecOf(Deadline::Clock::time_point point)
+void ComposeLine(std::chrono::milliseconds grace)
 {
-    const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch());
-    return timespec{static_cast<time_t>(sinceStart.count() / 1000000000),
-                    static_cast<long>(sinceStart.count() % 1000000000)};
+    const long long count = grace.count();
+    const int length =
+        count % 1000 == 0
+            ? std::snprintf(g_line, sizeof(g_line),
+                            "[QEL] The run outlived its time limit by %lld s: ending the process.\n",
+                            count / 1000)
+            : std::snprintf(g_line, sizeof(g_line),
+                            "[QEL] The run outlived its time limit by %lld ms: ending the process.\n", count);
+    g_lineLength = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof(g_line) - 1) : 0;
+}
+
+std::chrono::milliseconds ClaimTheOneInstance(std::chrono::milliseconds grace)
+{
+    if (g_instanceLives.exchange(true))
+    {
+        throw XInvalidOperationError("a last-resort timer is already armed in this process");
+    }
+    ComposeLine(grace);
+    return grace;
 }
 }  // namespace
 
-LastResortTimer::LastResortTimer(const Deadline& deadline)
+LastResortTimer::LastResortTimer(const Deadline& limit, std::chrono::milliseconds grace)
+    : m_grace(ClaimTheOneInstance(grace)), m_timer(SIGALRM, &EndTheRunOutOfTime, 0)
 {
-    struct sigaction action
-    {
-    };
-    action.sa_handler = &EndTheRunOutOfTime;
-    sigemptyset(&action.sa_mask);
-    sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGALRM;
     // Without the timer the run keeps its other bounds; failing to arm the last resort is no reason to fail
     // it.
-    if (::sigaction(SIGALRM, &action, nullptr) != 0 || ::timer_create(CLOCK_MONOTONIC, &event, &m_timer) != 0)
-    {
-        return;
-    }
-    m_armed = true;
-    itimerspec expiry{};
-    expiry.it_value = MonotonicTimespecOf(deadline.GetTimePoint() + kGrace);
-    ::timer_settime(m_timer, TIMER_ABSTIME, &expiry, nullptr);
+    MoveTo(limit);
 }
 
 LastResortTimer::~LastResortTimer()
 {
-    if (m_armed)
-    {
-        ::timer_delete(m_timer);
-    }
+    g_instanceLives = false;
+}
+
+void LastResortTimer::MoveTo(const Deadline& limit)
+{
+    m_timer.ArmAt(limit.GetTimePoint() + m_grace);
 }
 }  // namespace QelLibrary::QelDomain

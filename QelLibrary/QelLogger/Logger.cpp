@@ -70,7 +70,7 @@ void Logger::WriteSanitizedLog(LogLevelEnum level, std::string_view message)
         WriteLog(level, trimmed);
         return;
     }
-    WriteLog(level, MaskLinesWithHints(trimmed));
+    WriteLog(level, MaskLinesWithHints(message));
 }
 
 void Logger::WriteSanitizedTrace(LogLevelEnum level, std::string_view message, std::size_t maxLineBytes)
@@ -84,27 +84,31 @@ void Logger::WriteSanitizedTrace(LogLevelEnum level, std::string_view message, s
     {
         return;
     }
-    const std::string masked = m_sanitizationHints.empty() ? trimmed : MaskLinesWithHints(trimmed);
+    const std::string masked = m_sanitizationHints.empty() ? trimmed : MaskLinesWithHints(message);
     WriteLog(level, CutLongLines(masked, maxLineBytes));
 }
 
-// Blank lines are dropped and a masked line is replaced whole, so nothing of a secret's line survives.
-std::string Logger::MaskLinesWithHints(std::string_view trimmedMessage) const
+// Lines are written trimmed and blank ones dropped. A line is masked whole when it holds a secret as it came
+// (with the blanks around it that trimming would take away: a secret may begin or end with blanks, or be
+// made of them) or a secret's trimmed form as it is written, so trimming never lets a secret through.
+std::string Logger::MaskLinesWithHints(std::string_view message) const
 {
     std::string sanitized;
     std::size_t start = 0;
-    while (start <= trimmedMessage.size())
+    while (start <= message.size())
     {
-        const std::size_t lineFeed = std::min(trimmedMessage.find('\n', start), trimmedMessage.size());
-        const std::string line = StringUtilities::TrimCopy(trimmedMessage.substr(start, lineFeed - start));
+        const std::size_t lineFeed = std::min(message.find('\n', start), message.size());
+        const std::string_view received = message.substr(start, lineFeed - start);
+        const std::string line = StringUtilities::TrimCopy(received);
         if (!line.empty())
         {
-            if (start != 0)
+            if (!sanitized.empty())
             {
                 sanitized.push_back('\n');
             }
-            sanitized.append(IsContainsCaseInsensitiveKeyword(line, m_sanitizationHints) ? kMaskedLine
-                                                                                         : line);
+            const bool holdsSecret = IsContainsCaseInsensitiveKeyword(received, m_sanitizationHints) ||
+                                     IsContainsCaseInsensitiveKeyword(line, m_trimmedSanitizationHints);
+            sanitized.append(holdsSecret ? kMaskedLine : line);
         }
         start = lineFeed + 1;
     }
@@ -136,16 +140,24 @@ std::string Logger::CutLongLines(std::string_view text, std::size_t maxLineBytes
 void Logger::SetSanitizationHints(const std::unordered_set<std::string>& hints)
 {
     std::vector<QelDomain::SensitiveString> lowerCaseHints;
+    std::vector<QelDomain::SensitiveString> trimmedHints;
     for (const auto& hint : hints)
     {
         if (!hint.empty())
         {
             std::string lowerCase = StringUtilities::ToLowerCopy(hint);
             lowerCaseHints.emplace_back(lowerCase);
+            std::string trimmed = StringUtilities::TrimCopy(lowerCase);
+            if (!trimmed.empty())
+            {
+                trimmedHints.emplace_back(trimmed);
+            }
+            QelDomain::SecureWipe(trimmed.data(), trimmed.size());
             QelDomain::SecureWipe(lowerCase.data(), lowerCase.size());
         }
     }
     m_sanitizationHints = std::move(lowerCaseHints);
+    m_trimmedSanitizationHints = std::move(trimmedHints);
 }
 
 void Logger::SetLogLevelCutoff(LogLevelEnum level)

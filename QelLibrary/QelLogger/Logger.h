@@ -28,7 +28,7 @@ public:
 
 private:
     std::string LogLevelEnumToString(LogLevelEnum level) const;
-    std::string MaskLinesWithHints(std::string_view trimmedMessage) const;
+    std::string MaskLinesWithHints(std::string_view message) const;
     static std::string CutLongLines(std::string_view text, std::size_t maxLineBytes);
 
     std::shared_ptr<IoHandler::IStreamOutputHandler> m_outputHandler;
@@ -37,5 +37,7 @@ private:
     LogLevelEnum m_levelCutoff = LogLevelEnum::Info;
     // Non-empty and lower-case; they are secrets themselves, wiped when replaced and with the logger.
     std::vector<QelDomain::SensitiveString> m_sanitizationHints;
+    // The same, trimmed (those that trim to nothing left out).
+    std::vector<QelDomain::SensitiveString> m_trimmedSanitizationHints;
 };
 }  // namespace QelLibrary::QelLogger

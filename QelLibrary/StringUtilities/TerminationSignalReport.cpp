@@ -1,8 +1,8 @@
 #include "QelLibrary/StringUtilities/TerminationSignalReport.h"
 
-#include <unistd.h>
-
 #include <cstring>
+
+#include "QelLibrary/IoHandler/BoundedWrite.h"
 
 namespace QelLibrary::StringUtilities
 {
@@ -41,7 +41,8 @@ public:
     void WriteLineTo(int descriptor)
     {
         m_text[m_length++] = '\n';
-        [[maybe_unused]] const ssize_t written = write(descriptor, m_text, m_length);
+        IoHandler::WriteBefore(descriptor, m_text, m_length,
+                               QelDomain::Deadline::After(std::chrono::milliseconds(0)));
     }
 
 private:

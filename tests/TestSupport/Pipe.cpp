@@ -20,4 +20,15 @@ Pipe::Pipe()
     m_read = FileDescriptor(ends[0]);
     m_write = FileDescriptor(ends[1]);
 }
+
+void Pipe::Fill() const
+{
+    const int flags = fcntl(Write(), F_GETFL);
+    fcntl(Write(), F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, '#');
+    while (write(Write(), block.data(), block.size()) > 0)
+    {
+    }
+    fcntl(Write(), F_SETFL, flags);
+}
 }  // namespace TestSupport

@@ -18,6 +18,10 @@ public:
     int Write() const { return m_write.Get(); }
     void CloseRead() { m_read.Close(); }
     void CloseWrite() { m_write.Close(); }
+    // Writes '#' until the pipe holds all it can, through a non-blocking write of the write end, whose mode
+    // is then given back: a writer that inherits it finds a full pipe in blocking mode, as an agent that does
+    // not read leaves it.
+    void Fill() const;
     // Hands the write end over to an owner that outlives the pipe object.
     FileDescriptor TakeWrite() { return std::move(m_write); }
 

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestOptions.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestResults.h"
+#include "QelLibrary/StringUtilities/StringUtilities.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
@@ -706,6 +710,125 @@ TEST_F(FtpMonitorTest, DebugTraceNeverCarriesCredentialsInAnyEncoding)
     {
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows " << secret;
     }
+}
+
+// Log lines are trimmed before they are written: a password that ends or begins with blanks, or is made of
+// them, must still never reach the log, given on the command line, in the JSON input or sent through a proxy
+// (as the proxy's own password too). The logins fail; the secrets are sent all the same.
+TEST_F(FtpMonitorTest, SecretsWithBlanksNeverReachTheLog)
+{
+    const std::string url = Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"), Env("QEL_READONLY_FILE"));
+    const std::string proxy = "http://127.0.0.1:" + Env("QEL_PROXY_PORT");
+    const std::string authProxy = "http://127.0.0.1:" + Env("QEL_PROXY_AUTH_PORT");
+    for (const std::string secret : {"Zq9Xtrail ", " Zq9Xlead", "   "})
+    {
+        const std::vector<std::pair<std::string, MonitorRun>> runs = {
+            {"command line", Monitor({"-p", secret, "-u", url, "-m", "-G", "-d"})},
+            {"through a proxy", Monitor({"-p", secret, "-u", url, "-m", "-G", "-d", "-P", proxy})},
+            {"as the proxy's password", Monitor({"-u", url, "-m", "-G", "-d", "-P", authProxy, "-N",
+                                                 Env("QEL_PROXY_USER"), "-M", secret})},
+            {"JSON input", MonitorWithJson({{"test.common.url", url},
+                                            {"test.common.use-ipv6", false},
+                                            {"common.test.auth-username", User()},
+                                            {"common.test.auth-password", secret},
+                                            {"kq-ftp.passive", true},
+                                            {"kq-ftp.file-size", true}},
+                                           true)},
+        };
+        for (const auto& [how, run] : runs)
+        {
+            SCOPED_TRACE(how + " with \"" + secret + "\"");
+            const std::string& log = run.process.standardError;
+            EXPECT_NE(log.find("[DBG]"), std::string::npos) << Describe(run);
+            const std::string trimmed = QelLibrary::StringUtilities::TrimCopy(secret);
+            EXPECT_EQ(log.find(secret), std::string::npos) << Describe(run);
+            EXPECT_TRUE(trimmed.empty() || log.find(trimmed) == std::string::npos) << Describe(run);
+        }
+    }
+}
+
+// The deadline cuts the sockets of an active-mode upload in the middle of its data. libcurl closes the data
+// socket it accepted without its close callback: a cut must never land on a descriptor number that was
+// closed (and may belong to any file by then). strace shows every descriptor's life, run after run.
+TEST_F(FtpMonitorTest, TheDeadlineCutsOnlySocketsThatAreStillOpen)
+{
+    try
+    {
+        TestSupport::RunProcess({"strace", "-V"});
+    }
+    catch (const std::runtime_error&)
+    {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    // "PID call(arguments) = result", possibly split by another thread into "<unfinished ...>" and "resumed".
+    const std::regex whole(R"(^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+))");
+    const std::regex resumed(R"(^\d+\s+<\.\.\. (\w+) resumed>(.*)\)\s+=\s+(-?\d+))");
+    const std::regex unfinished(R"(^\d+\s+(\w+)\((.*) <unfinished \.\.\.>)");
+    // LeakSanitizer stops the process's threads with ptrace, which a traced process cannot take.
+    ProcessOptions noLeakCheck;
+    noLeakCheck.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    // libcurl's own time-out and the cut come at the same moment: either may end a run.
+    int cuts = 0;
+    for (int run = 0; run < 5; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::string trace = "/tmp/qel-cutter-strace-" + std::to_string(getpid()) + ".txt";
+        const MonitorRun monitorRun =
+            Run({"strace", "-f", "-e", "trace=socket,accept,accept4,close,dup2,dup3", "-o", trace,
+                 TestSupport::BuiltProgram("ftp_monitor"), "-n", User(), "-p", Password(), "-u",
+                 Url("kq-ftp", Env("QEL_HOST4"), Env("QEL_FTP_PORT"),
+                     UploadPath("cut" + std::to_string(run) + ".bin")),
+                 "-U", "-S", "2000000000", "-t", "1"},
+                noLeakCheck);
+        EXPECT_EQ(monitorRun.process.exitCode, 0) << Describe(monitorRun);
+        std::ifstream lines(trace);
+        std::map<int, bool> open;
+        std::map<std::string, std::string> pendingArguments;
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::smatch match;
+            std::string call;
+            std::string arguments;
+            if (std::regex_search(line, match, unfinished))
+            {
+                pendingArguments[line.substr(0, line.find(' '))] = match[2];
+                continue;
+            }
+            if (std::regex_search(line, match, whole))
+            {
+                call = match[1];
+                arguments = match[2];
+            }
+            else if (std::regex_search(line, match, resumed))
+            {
+                call = match[1];
+                arguments = pendingArguments[line.substr(0, line.find(' '))] + std::string(match[2]);
+            }
+            else
+            {
+                continue;
+            }
+            const long result = std::stol(match[3]);
+            if ((call == "socket" || call == "accept" || call == "accept4") && result >= 0)
+            {
+                open[static_cast<int>(result)] = true;
+            }
+            else if (call == "close" && result == 0)
+            {
+                open[std::stoi(arguments)] = false;
+            }
+            else if ((call == "dup2" || call == "dup3") && result >= 0)
+            {
+                const int target = std::stoi(arguments.substr(arguments.find(',') + 1));
+                EXPECT_NE(open.count(target) > 0 && !open[target], true)
+                    << "a cut landed on closed descriptor " << target << ": " << line;
+                open[target] = true;
+                ++cuts;
+            }
+        }
+        std::remove(trace.c_str());
+    }
+    EXPECT_GT(cuts, 0) << "no deadline fell inside an upload; nothing was tested";
 }
 
 TEST_F(FtpMonitorTest, WithoutDebugModeThereIsNoTrace)

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -17,10 +18,18 @@
 #include "QelLibrary/Process/MonitorProcess.h"
 #include "TestSupport/Pipe.h"
 
-using QelLibrary::Process::PrepareMonitorProcess;
+using QelLibrary::Process::MonitorProcess;
+using QelLibrary::QelDomain::Deadline;
 
 namespace
 {
+char** Arguments()
+{
+    static char program[] = "prog";
+    static char* argv[] = {program, nullptr};
+    return argv;
+}
+
 struct ChildOutcome
 {
     bool exited = false;
@@ -94,9 +103,7 @@ TEST(MonitorProcessTest, NoCoreDumpsAndSigpipeIgnored)
         {
             const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
             setrlimit(RLIMIT_CORE, &unlimited);
-            char argument[] = "prog";
-            char* argv[] = {argument, nullptr};
-            PrepareMonitorProcess(1, argv, "[T] ", ".", {SIGTERM});
+            const MonitorProcess process(1, Arguments(), "[T] ", ".");
             rlimit core{};
             getrlimit(RLIMIT_CORE, &core);
             struct sigaction pipeAction
@@ -118,9 +125,7 @@ TEST(MonitorProcessTest, WritingToAClosedOutputFailsInsteadOfKilling)
     const ChildOutcome outcome = RunChild(
         []
         {
-            char argument[] = "prog";
-            char* argv[] = {argument, nullptr};
-            PrepareMonitorProcess(1, argv, "[T] ", ".", {SIGTERM});
+            const MonitorProcess process(1, Arguments(), "[T] ", ".");
             const ssize_t written = write(STDOUT_FILENO, "x", 1);
             return written < 0 && errno == EPIPE ? 0 : 3;
         },
@@ -129,24 +134,82 @@ TEST(MonitorProcessTest, WritingToAClosedOutputFailsInsteadOfKilling)
     EXPECT_EQ(outcome.exitCode, 0);
 }
 
-// The main code is blocked writing to a full pipe and holds the stream's lock: the handler must still end the
-// process at once, with its one line.
-TEST(MonitorProcessTest, TerminationSignalEndsAProcessBlockedWritingToAFullPipe)
+// Every termination signal, also one that arrives while the main code is blocked in a write: the handler ends
+// the process at once with its one line and status 1, without touching the stream or its lock.
+TEST(MonitorProcessTest, EveryTerminationSignalEndsTheProcessWithItsLine)
+{
+    const struct
+    {
+        int signalNumber;
+        const char* line;
+    } cases[] = {
+        {SIGTERM, "[T] Received signal: [15] - Terminated. Bye.\n"},
+        {SIGINT, "[T] Received signal: [2] - Interrupt. Bye.\n"},
+        {SIGHUP, "[T] Received signal: [1] - Hangup. Bye.\n"},
+        {SIGQUIT, "[T] Received signal: [3] - Quit. Bye.\n"},
+        {SIGABRT, "[T] Received signal: [6] - Aborted. Bye.\n"},
+    };
+    for (const auto& signalCase : cases)
+    {
+        SCOPED_TRACE(signalCase.line);
+        const ChildOutcome outcome = RunChild(
+            []
+            {
+                const MonitorProcess process(1, Arguments(), "[T] ", ". Bye.");
+                QelLibrary::Process::SetRunLimit(Deadline::After(std::chrono::seconds(30)));
+                std::cout << std::string(4 << 20, 'x') << std::flush;
+                return 0;
+            },
+            false, signalCase.signalNumber, std::chrono::milliseconds(300), std::chrono::seconds(10));
+        EXPECT_FALSE(outcome.hung) << "the handler blocked on the stream";
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.standardError, signalCase.line);
+    }
+}
+
+// Nobody reads standard output: the document's write gives up at the run's limit plus the grace, and the
+// stream says it failed.
+TEST(MonitorProcessTest, ADocumentThatCannotGoOutFailsByTheLimitPlusTheGrace)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome outcome = RunChild(
+        []
+        {
+            const MonitorProcess process(1, Arguments(), "[T] ", ".");
+            QelLibrary::Process::SetRunLimit(Deadline::After(std::chrono::milliseconds(200)));
+            std::cout << std::string(4 << 20, 'x') << std::flush;
+            return std::cout.good() ? 0 : 2;
+        },
+        false, 0, std::chrono::milliseconds(0), std::chrono::seconds(20));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(outcome.hung);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(200) + MonitorProcess::kDocumentGrace);
+}
+
+// With every standard descriptor closed at start, the process's own files never take their numbers, and the
+// document counts as not written instead of going into one of them.
+TEST(MonitorProcessTest, ClosedStandardDescriptorsAreReservedAndTheDocumentFails)
 {
     const ChildOutcome outcome = RunChild(
         []
         {
-            char argument[] = "prog";
-            char* argv[] = {argument, nullptr};
-            PrepareMonitorProcess(1, argv, "[T] ", ". Bye.", {SIGTERM, SIGINT});
-            std::cout << std::string(4 << 20, 'x') << std::flush;
-            return 0;
+            close(STDIN_FILENO);
+            close(STDOUT_FILENO);
+            close(STDERR_FILENO);
+            const MonitorProcess process(1, Arguments(), "[T] ", ".");
+            const int opened = open("/dev/null", O_RDONLY);
+            if (opened <= STDERR_FILENO)
+            {
+                return 3;
+            }
+            std::cout << "{}" << std::flush;
+            return std::cout.good() ? 0 : 2;
         },
-        false, SIGTERM, std::chrono::milliseconds(300), std::chrono::seconds(10));
-    EXPECT_FALSE(outcome.hung) << "the handler blocked on the stream";
+        false, 0, std::chrono::milliseconds(0), std::chrono::seconds(20));
     EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.standardError, "[T] Received signal: [15] - Terminated. Bye.\n");
+    EXPECT_EQ(outcome.exitCode, 2) << "3: a new file took a standard number; 0: the document went nowhere";
 }
 
 TEST(MonitorProcessTest, WipesOnlyTheRestOfARememberedArgument)

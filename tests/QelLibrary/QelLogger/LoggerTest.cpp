@@ -155,6 +155,32 @@ TEST_F(LoggerTest, MatchesHintsCaseInsensitively)
     }
 }
 
+// Lines are trimmed before they are written: a secret that begins or ends with blanks, or is made of them,
+// must be caught in the line as it came and, trimmed, in the line as it is written (an earlier stage may
+// have trimmed it already).
+TEST_F(LoggerTest, TrimmingNeverLetsASecretWithBlanksThrough)
+{
+    const std::vector<MaskingCase> cases = {
+        {{"Zq9Xtrail "}, "PASS Zq9Xtrail \r\n", ">>MASKED<<"},
+        {{"Zq9Xtrail "}, "PASS Zq9Xtrail", ">>MASKED<<"},
+        {{" Zq9Xlead"}, "PASS  Zq9Xlead\r\n", ">>MASKED<<"},
+        {{" Zq9Xlead"}, "Zq9Xlead", ">>MASKED<<"},
+        {{"   "}, "PASS   \r\nok", ">>MASKED<<\nok"},
+        {{"\t \t"}, "USER u\nPASS \t \t", "USER u\n>>MASKED<<"},
+        {{"  "}, "single blanks only", "single blanks only"},
+    };
+    for (const auto& c : cases)
+    {
+        m_output->writes.clear();
+        m_logger.SetSanitizationHints(c.hints);
+        m_logger.WriteSanitizedLog(LogLevelEnum::Info, c.message);
+        EXPECT_EQ(OnlyMessage(), c.expected) << c.message;
+        m_output->writes.clear();
+        m_logger.WriteSanitizedTrace(LogLevelEnum::Info, c.message, 1024);
+        EXPECT_EQ(OnlyMessage(), c.expected) << "trace: " << c.message;
+    }
+}
+
 TEST_F(LoggerTest, NewHintsReplaceEarlierOnes)
 {
     m_logger.SetSanitizationHints({"alpha"});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QelLibrary/Crypto/Base64Codec.h"
+#include "QelLibrary/StringUtilities/StringUtilities.h"
 #include "TestSupport/FakeServer.h"
 #include "TestSupport/MonitorRun.h"
 #include "TestSupport/ProcessRunner.h"
@@ -366,6 +367,23 @@ TEST_F(SshMonitorTest, DebugModeNeverShowsThePasswordInClear)
             << run.process.standardError;
         const bool debug = modes.front() == "-d";
         EXPECT_EQ(run.LogHas("[DBG][ID=it-ssh] "), debug) << run.process.standardError;
+    }
+}
+
+// Log lines are trimmed before they are written: a password that ends or begins with blanks, or is made of
+// them, must still never reach the debug log (the login fails; the password is sent all the same).
+TEST_F(SshMonitorTest, PasswordsWithBlanksNeverReachTheLog)
+{
+    for (const std::string password : {"Zq9Xtrail ", " Zq9Xlead", "   "})
+    {
+        SCOPED_TRACE("\"" + password + "\"");
+        const MonitorRun run = Run(Arguments({"-c", Base64("echo done\n"), "-d"}, password));
+        EXPECT_EQ(run.process.exitCode, 0) << run.process.standardError;
+        const std::string& log = run.process.standardError;
+        EXPECT_NE(log.find("[DBG]"), std::string::npos) << log;
+        const std::string trimmed = QelLibrary::StringUtilities::TrimCopy(password);
+        EXPECT_EQ(log.find(password), std::string::npos) << log;
+        EXPECT_TRUE(trimmed.empty() || log.find(trimmed) == std::string::npos) << log;
     }
 }
 
