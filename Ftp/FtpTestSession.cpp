@@ -6,6 +6,8 @@
 
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
+#include "QelLibrary/Process/MonitorProcess.h"
+#include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "QelLibrary/QelLogger/TestSessionLog.h"
@@ -56,7 +58,11 @@ int FtpTestSession::ExecuteTest(int argc, const char* const* argv)
         result.SetTestId(policy->GetTestId());
         result.SetHostName(policy->GetHostname());
         result.SetPortNumber(policy->GetPortNumber());
-        m_ftpTestClient->ExecuteTest(*policy, result);
+        // The one budget of the run: the connection step and every operation end by it.
+        const auto deadline =
+            QelLibrary::QelDomain::Deadline::FromTestTimeout(policy->GetTestTimeout().GetValue());
+        QelLibrary::Process::SetRunLimit(deadline);
+        m_ftpTestClient->ExecuteTest(*policy, deadline, result);
     }
     catch (const QelLibrary::IoHandler::XInvalidTestInputError& error)
     {

@@ -12,7 +12,8 @@
 
 namespace Ftp
 {
-// Turns the process input into a policy, configures the logger, runs the test client and writes the result.
+// Turns the process input into a policy, configures the logger, runs the test client within the run's one
+// deadline (to which the last-resort timer moves) and writes the result.
 class FtpTestSession : public IFtpTestSession
 {
 public:

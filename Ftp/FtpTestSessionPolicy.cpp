@@ -142,7 +142,7 @@ void FtpTestSessionPolicy::SetTestTimeout(Seconds timeout)
     {
         throw XBrokenInvariantsError("Test timeout must be a valid duration.");
     }
-    m_testTimeout = timeout.GetValue() == 0 ? Seconds::Max() : timeout;
+    m_testTimeout = timeout;
 }
 
 void FtpTestSessionPolicy::SetProxyBypassList(const QelLibrary::Proxy::BypassList& bypassList)

@@ -37,7 +37,7 @@ public:
     const std::string& GetTestId() const { return m_testId; }
     void SetTestId(const std::string& testId) { m_testId = testId; }
 
-    // 0 seconds means no limit and is stored as the largest duration.
+    // As the user gave it: 0 (no limit) is kept, and the run's Deadline alone translates it.
     const Seconds& GetTestTimeout() const { return m_testTimeout; }
     void SetTestTimeout(Seconds timeout);
 

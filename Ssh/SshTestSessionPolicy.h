@@ -27,7 +27,7 @@ public:
     const std::string& GetTestId() const { return m_testId; }
     void SetTestId(const std::string& testId) { m_testId = testId; }
 
-    // Whole seconds; the largest signed 64-bit value stands for "no limit".
+    // Whole seconds as the user gave them: 0 (no limit) is kept, and the run's Deadline alone translates it.
     int64_t GetTestTimeout() const { return m_testTimeout; }
     void SetTestTimeout(int64_t seconds) { m_testTimeout = seconds; }
 

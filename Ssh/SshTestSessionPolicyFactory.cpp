@@ -1,6 +1,5 @@
 #include "Ssh/SshTestSessionPolicyFactory.h"
 
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,8 +191,7 @@ void SshTestSessionPolicyFactory::ReadTimeout(SshTestSessionPolicy& policy) cons
     int64_t seconds = 0;
     if (m_command->TryGet(QelConstants::Timeout::ShortFlag, seconds))
     {
-        // 0 asks for no limit, which the largest number of seconds stands for.
-        policy.SetTestTimeout(seconds == 0 ? std::numeric_limits<int64_t>::max() : seconds);
+        policy.SetTestTimeout(seconds);
     }
 }
 

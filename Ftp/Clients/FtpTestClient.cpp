@@ -6,9 +6,7 @@
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "Ftp/XFtpConnectOperationError.h"
-#include "QelLibrary/Process/MonitorProcess.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "QelLibrary/QelDomain/Milliseconds.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
 #include "QelLibrary/QelLogger/StringFormat.h"
@@ -17,7 +15,6 @@ namespace Ftp::Clients
 {
 namespace
 {
-using QelLibrary::QelDomain::Milliseconds;
 using QelLibrary::QelLogger::LogLevelEnum;
 using QelLibrary::QelLogger::StringFormat;
 
@@ -52,14 +49,10 @@ FtpTestClient::FtpTestClient(std::shared_ptr<IFtpTestCommandFactory> commandFact
     QelLibrary::EnsureNotNull(m_logger, "FtpTestClient: logger cannot be null.");
 }
 
-void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result)
+void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy,
+                                const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result)
 {
     m_logger->WriteLog(LogLevelEnum::Info, "Starting FTP test execution.");
-    const int64_t budget = Milliseconds(policy.GetTestTimeout()).GetValue();
-    // The one budget of the run: the connection step and every operation end by it.
-    const QelLibrary::QelDomain::Deadline deadline =
-        QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
-    QelLibrary::Process::SetRunLimit(deadline);
 
     for (size_t index = 0; index < kOperationOrder.size(); ++index)
     {
@@ -90,7 +83,7 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
         // The connection step ran inside the first Create: its time is not available to the operation.
         if (deadline.IsExpired())
         {
-            StopForUsedUpBudget(name, budget, &operation, result);
+            StopForUsedUpBudget(name, deadline, &operation, result);
             break;
         }
         m_logger->WriteLog(LogLevelEnum::Info, StringFormat("Executing operation {}.", name));
@@ -105,16 +98,18 @@ void FtpTestClient::ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResul
         }
         if (deadline.IsExpired())
         {
-            StopForUsedUpBudget(name, budget, NextRequested(policy, index), result);
+            StopForUsedUpBudget(name, deadline, NextRequested(policy, index), result);
             break;
         }
     }
     m_logger->WriteLog(LogLevelEnum::Info, "Test execution completed.");
 }
 
-void FtpTestClient::StopForUsedUpBudget(const std::string& operationName, int64_t budget,
+void FtpTestClient::StopForUsedUpBudget(const std::string& operationName,
+                                        const QelLibrary::QelDomain::Deadline& deadline,
                                         const FtpTestOperation* notRun, FtpTestResult& result) const
 {
+    const int64_t budget = deadline.BudgetMs();
     m_logger->WriteLog(LogLevelEnum::Error,
                        StringFormat("Stopping operation chain at operation {} due to exceeding total test "
                                     "timeout of {} ms.",

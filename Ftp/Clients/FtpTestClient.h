@@ -16,12 +16,14 @@ public:
     FtpTestClient(std::shared_ptr<IFtpTestCommandFactory> commandFactory,
                   std::shared_ptr<QelLibrary::QelLogger::ILogger> logger);
 
-    void ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result) override;
+    void ExecuteTest(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
+                     FtpTestResult& result) override;
 
 private:
     // Ends the chain when the test timeout is used up; `notRun` is the requested operation left undone, if
     // any.
-    void StopForUsedUpBudget(const std::string& operationName, int64_t budget, const FtpTestOperation* notRun,
+    void StopForUsedUpBudget(const std::string& operationName,
+                             const QelLibrary::QelDomain::Deadline& deadline, const FtpTestOperation* notRun,
                              FtpTestResult& result) const;
 
     std::shared_ptr<IFtpTestCommandFactory> m_commandFactory;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QelLibrary/QelDomain/Deadline.h"
+
 namespace Ftp
 {
 class FtpTestSessionPolicy;
@@ -14,6 +16,8 @@ class IFtpTestClient
 public:
     virtual ~IFtpTestClient() = default;
 
-    virtual void ExecuteTest(const FtpTestSessionPolicy& policy, FtpTestResult& result) = 0;
+    // Every step ends by `deadline`, the run's one time limit.
+    virtual void ExecuteTest(const FtpTestSessionPolicy& policy,
+                             const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result) = 0;
 };
 }  // namespace Ftp::Clients

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include "Ftp/Curl/CurlOperationFrame.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
-#include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
 
@@ -80,17 +78,19 @@ std::string BuildDeleteCommand(FtpTestProtocol protocol, const std::string& abso
     }
 }
 
-BaseDeleteFtpTestCurlCommand::BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession)
-    : m_session(std::move(curlSession))
+BaseDeleteFtpTestCurlCommand::BaseDeleteFtpTestCurlCommand(
+    std::shared_ptr<IFtpTestCurlSession> curlSession,
+    std::shared_ptr<const QelLibrary::Networking::ILinuxNetworkingWrapper> wrapper)
+    : m_session(std::move(curlSession)), m_wrapper(std::move(wrapper))
 {
     QelLibrary::EnsureNotNull(m_session, "BaseDeleteFtpTestCurlCommand: curlSession cannot be null.");
+    QelLibrary::EnsureNotNull(m_wrapper, "BaseDeleteFtpTestCurlCommand: wrapper cannot be null.");
 }
 
 void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
                                            const QelLibrary::QelDomain::Deadline& deadline,
                                            FtpTestResult& result)
 {
-    const auto start = std::chrono::steady_clock::now();
     const std::string command = BuildDeleteCommand(policy.GetProtocol(), policy.GetAbsoluteFilePath());
     if (command.empty())
     {
@@ -100,12 +100,12 @@ void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
                           result);
         return;
     }
-    const QelLibrary::Networking::LinuxNetworkingWrapper wrapper;
     const std::string rootUrl =
         BuildCurlUrl(policy.GetProtocol(), policy.GetFtpsSecurityMode(), policy.GetHostname(),
-                     wrapper.GetAddressType(policy.GetHostname()), policy.GetPortNumber(), "/");
+                     m_wrapper->GetAddressType(policy.GetHostname()), policy.GetPortNumber(), "/");
     const CurlSlistPointer commands = CreateCurlCommandList(command);
-    const CURLcode code = m_session->ResetDefaultAndPerform(
+    const TimedPerform perform = PerformTimed(
+        *m_session,
         [&rootUrl, &commands](IFtpTestCurlSession& session)
         {
             void* handle = session.GetRawHandle();
@@ -114,9 +114,7 @@ void BaseDeleteFtpTestCurlCommand::Execute(const FtpTestSessionPolicy& policy,
             CurlSetOption(handle, CURLOPT_NOBODY, 1L);
         },
         deadline);
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    result.SetDeleteDuration(QelLibrary::QelDomain::Milliseconds(elapsed.count()));
-    RecordCurlFailure(FtpTestOperation::Delete, policy.GetProtocol(), code, *m_session, result);
+    result.SetDeleteDuration(perform.duration);
+    RecordCurlFailure(FtpTestOperation::Delete, policy.GetProtocol(), perform.code, *m_session, result);
 }
 }  // namespace Ftp::Curl

@@ -6,6 +6,7 @@
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/FtpTestEnums.h"
 #include "Ftp/IFtpTestCommand.h"
+#include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
 
 namespace Ftp::Curl
 {
@@ -13,13 +14,16 @@ namespace Ftp::Curl
 class BaseDeleteFtpTestCurlCommand : public IFtpTestCommand
 {
 public:
-    explicit BaseDeleteFtpTestCurlCommand(std::shared_ptr<IFtpTestCurlSession> curlSession);
+    BaseDeleteFtpTestCurlCommand(
+        std::shared_ptr<IFtpTestCurlSession> curlSession,
+        std::shared_ptr<const QelLibrary::Networking::ILinuxNetworkingWrapper> wrapper);
 
     void Execute(const FtpTestSessionPolicy& policy, const QelLibrary::QelDomain::Deadline& deadline,
                  FtpTestResult& result) override;
 
 private:
     std::shared_ptr<IFtpTestCurlSession> m_session;
+    std::shared_ptr<const QelLibrary::Networking::ILinuxNetworkingWrapper> m_wrapper;
 };
 
 // The raw delete command naming the same file that libcurl's transfers of `absolutePath` touch: over FTP and

@@ -1,6 +1,6 @@
 #include "Ftp/Curl/CurlTraceSink.h"
 
-#include <string>
+#include "QelLibrary/StringUtilities/StringUtilities.h"
 
 namespace Ftp::Curl
 {
@@ -22,5 +22,47 @@ void CurlTraceSink::Write(std::string_view text)
         return;
     }
     m_logger->WriteSanitizedTrace(LogLevelEnum::Debug, "curl: " + std::string(text), kMaxLineBytes);
+}
+
+std::string MaskAuthorizationHeaderLines(std::string_view text)
+{
+    std::string masked;
+    masked.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find('\n', start);
+        const size_t lineEnd = end == std::string_view::npos ? text.size() : end;
+        const std::string_view line = text.substr(start, lineEnd - start);
+        masked += QelLibrary::StringUtilities::ContainsIgnoringCase(line, "authorization:")
+                      ? QelLibrary::QelLogger::kMaskedLine
+                      : line;
+        if (end == std::string_view::npos)
+        {
+            break;
+        }
+        masked += '\n';
+        start = end + 1;
+    }
+    return masked;
+}
+
+int CurlDebugLoggerCallback(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* sink)
+{
+    const bool isProtocolText =
+        type == CURLINFO_TEXT || type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT;
+    if (!isProtocolText || sink == nullptr || data == nullptr)
+    {
+        return 0;
+    }
+    try
+    {
+        static_cast<CurlTraceSink*>(sink)->Write(MaskAuthorizationHeaderLines(std::string_view(data, size)));
+    }
+    catch (...)
+    {
+        // A trace line that cannot be written must not abort the transfer it describes.
+    }
+    return 0;
 }
 }  // namespace Ftp::Curl

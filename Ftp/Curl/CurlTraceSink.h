@@ -1,6 +1,9 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "QelLibrary/QelLogger/ILogger.h"
@@ -26,4 +29,11 @@ private:
     QelLibrary::QelLogger::ILogger* m_logger;
     std::size_t m_received = 0;
 };
+
+// libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
+int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);
+
+// Replaces every line that carries an authorization header by the mask, so that credentials encoded in it
+// (Base64 for basic authentication) never reach the log.
+std::string MaskAuthorizationHeaderLines(std::string_view text);
 }  // namespace Ftp::Curl

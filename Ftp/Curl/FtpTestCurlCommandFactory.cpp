@@ -52,7 +52,7 @@ void FtpTestCurlCommandFactory::Create(FtpTestOperation operation, const FtpTest
             command = std::make_unique<BaseDownloadFtpTestCurlCommand>(m_session);
             return;
         case FtpTestOperation::Delete:
-            command = std::make_unique<BaseDeleteFtpTestCurlCommand>(m_session);
+            command = std::make_unique<BaseDeleteFtpTestCurlCommand>(m_session, m_linuxNetworkingWrapper);
             return;
     }
     throw QelLibrary::XBrokenInvariantsError("Unsupported FTP test operation type.");

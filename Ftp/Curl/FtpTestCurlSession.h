@@ -2,15 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include "Ftp/Curl/ConnectStepTimeline.h"
 #include "Ftp/Curl/CurlLibrary.h"
-#include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/CurlTraceSink.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
@@ -24,9 +18,8 @@
 
 namespace Ftp::Curl
 {
-// Owns the easy handle of one test. Constructing it is the connection step: it resolves the target itself
-// (unless a proxy carries the connection), pins libcurl to that address, logs in without transferring
-// anything and records address and durations in the result. A failed step throws XFtpConnectOperationError.
+// Owns the easy handle of one test and performs on it within the run's deadline. Constructing it runs the
+// connection step (FtpConnectionStep); a failed step throws XFtpConnectOperationError.
 class FtpTestCurlSession : public IFtpTestCurlSession
 {
 public:
@@ -45,17 +38,6 @@ public:
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
-    void PerformConnect(const FtpTestSessionPolicy& policy,
-                        QelLibrary::Networking::IDnsResolutionStrategy& dns,
-                        const QelLibrary::Networking::ILinuxNetworkingWrapper& wrapper,
-                        const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result);
-    // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.
-    ConnectStepTimeline ReadConnectStepTimeline(const FtpTestSessionPolicy& policy,
-                                                std::chrono::steady_clock::time_point start,
-                                                const std::optional<CurlTcpConnectTimer>& tcpTimer) const;
-    static void RecordConnectTimings(const ConnectStepTimeline& timeline, bool proxyFlow,
-                                     FtpTestResult& result);
-
     struct EasyHandleDeleter
     {
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -82,17 +64,4 @@ std::shared_ptr<IFtpTestCurlSession> CreateDefaultSession(
 
 // Settings every perform starts from; the trace callback is installed only in debug mode.
 IFtpTestCurlSession::SettingsApplier BuildDefaultSettingsApplier(bool debugMode, CurlTraceSink* trace);
-
-// Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
-// `resolveRules` must be set exactly in the direct flow.
-IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
-                                                                 curl_slist* resolveRules,
-                                                                 const FtpTestSessionPolicy& policy);
-
-// libcurl's debug callback: protocol lines go to the `sink` (a CurlTraceSink), authorization headers masked.
-int CurlDebugLoggerCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* sink);
-
-// Replaces every line that carries an authorization header by the mask, so that credentials encoded in it
-// (Base64 for basic authentication) never reach the log.
-std::string MaskAuthorizationHeaderLines(std::string_view text);
 }  // namespace Ftp::Curl

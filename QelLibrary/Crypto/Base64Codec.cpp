@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 
 #include "QelLibrary/Crypto/XCodecError.h"
@@ -13,7 +14,7 @@ namespace QelLibrary::Crypto
 namespace
 {
 // The EVP routines take lengths as int.
-constexpr std::size_t kMaxInputSize = 2147483647;
+constexpr auto kMaxInputSize = static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 using EncodeContext = std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)>;
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "QelLibrary/IoHandler/XInputOutputError.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 #include "QelLibrary/QelDomain/Deadline.h"
 
 namespace QelLibrary::IoHandler
@@ -19,7 +20,6 @@ namespace QelLibrary::IoHandler
 namespace
 {
 constexpr int kStdinDescriptor = 0;
-constexpr int64_t kMaxTimeoutMs = 2147483647;
 constexpr size_t kBlockSize = 64 * 1024;
 
 // What was read is never quoted in a message: the line holds passwords.
@@ -36,31 +36,21 @@ bool IsRetryable(int error)
 // Waits for data (or the end of input) until the deadline; the whole line shares one limit.
 void WaitUntilReadable(const QelDomain::Deadline& deadline)
 {
-    for (;;)
+    short reported = 0;
+    switch (Networking::WaitForDescriptor(kStdinDescriptor, POLLIN, deadline, &reported))
     {
-        pollfd descriptor{kStdinDescriptor, POLLIN, 0};
-        const int ready = ::poll(&descriptor, 1, deadline.PollTimeoutMs());
-        if (ready < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (ready < 0)
-        {
-            ThrowReadError("Error while waiting for data from stdin.", errno);
-        }
-        if (ready > 0)
-        {
-            if ((descriptor.revents & (POLLIN | POLLHUP)) == 0)
+        case Networking::DescriptorWaitResult::Ready:
+            if ((reported & (POLLIN | POLLHUP)) == 0)
             {
                 throw XInputOutputError("Error occurred while reading input from stdin.");
             }
             return;
-        }
-        if (deadline.IsExpired())
-        {
+        case Networking::DescriptorWaitResult::Expired:
             throw XInputOutputError("Timed out while waiting for input from stdin.");
-        }
+        case Networking::DescriptorWaitResult::Failed:
+            break;
     }
+    ThrowReadError("Error while waiting for data from stdin.", errno);
 }
 
 size_t LineLength(const char* data, size_t size)
@@ -183,7 +173,7 @@ private:
 
 std::string StdinInputHandler::ReadInput(int64_t timeoutMs)
 {
-    if (timeoutMs < 1 || timeoutMs > kMaxTimeoutMs)
+    if (timeoutMs < 1 || timeoutMs > QelDomain::Deadline::kLongestBudgetMs)
     {
         throw XInputOutputError("Invalid timeout value provided: " + std::to_string(timeoutMs));
     }

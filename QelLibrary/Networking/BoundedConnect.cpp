@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "QelLibrary/Networking/PendingSocketError.h"
-#include "QelLibrary/Networking/WaitForSocket.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 
 namespace QelLibrary::Networking
 {
@@ -41,11 +41,11 @@ BoundedConnectResult BoundedConnect(int descriptor, const sockaddr* address, soc
     {
         return Failed(errno);
     }
-    switch (WaitForSocket(descriptor, POLLOUT, deadline))
+    switch (WaitForDescriptor(descriptor, POLLOUT, deadline))
     {
-        case SocketWaitResult::Ready:
+        case DescriptorWaitResult::Ready:
             return PendingError(descriptor);
-        case SocketWaitResult::Expired:
+        case DescriptorWaitResult::Expired:
             return {BoundedConnectResult::Outcome::TimedOut, ETIMEDOUT};
         default:
             return Failed(errno);

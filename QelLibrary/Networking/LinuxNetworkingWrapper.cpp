@@ -79,12 +79,6 @@ void Abandon(std::unique_ptr<PendingLookup> lookup)
     abandoned.push_back(std::move(lookup));
 }
 
-timespec TimespecOf(int64_t milliseconds)
-{
-    return timespec{static_cast<time_t>(milliseconds / 1000),
-                    static_cast<long>(milliseconds % 1000) * 1000000L};
-}
-
 // The lookup's status, or EAI_INPROGRESS once the deadline has passed without an answer.
 int AwaitLookup(gaicb& request, const QelDomain::Deadline& deadline)
 {
@@ -96,7 +90,7 @@ int AwaitLookup(gaicb& request, const QelDomain::Deadline& deadline)
         {
             return status;
         }
-        const timespec timeout = TimespecOf(deadline.RemainingMs());
+        const timespec timeout = deadline.RemainingTimespec();
         // Ends early on completion or a signal; either way the loop looks again.
         ::gai_suspend(waiting, 1, &timeout);
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "QelLibrary/QelDomain/Deadline.h"
+
 namespace QelLibrary::QelDomain
 {
 class Milliseconds;
@@ -28,7 +30,7 @@ public:
 
     static bool IsDomainValid(int64_t value) { return static_cast<uint64_t>(value) <= kMaxValue; }
 
-    static constexpr int64_t kMaxValue = 2147483;
+    static constexpr int64_t kMaxValue = Deadline::kLongestBudgetMs / 1000;
 
 private:
     int64_t m_value = -1;

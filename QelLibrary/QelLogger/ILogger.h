@@ -9,6 +9,9 @@
 
 namespace QelLibrary::QelLogger
 {
+// What a line that carries a secret is replaced by, whole.
+inline constexpr std::string_view kMaskedLine = ">>MASKED<<";
+
 class ILogger
 {
 public:

@@ -1,7 +1,6 @@
 #include "QelLibrary/QelLogger/Logger.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
@@ -11,19 +10,11 @@ namespace QelLibrary::QelLogger
 {
 namespace
 {
-constexpr std::string_view kMaskedLine = ">>MASKED<<";
-
-bool IsContainsCaseInsensitiveKeyword(std::string_view line,
-                                      const std::vector<QelDomain::SensitiveString>& hints)
+bool ContainsAnyHint(std::string_view line, const std::vector<QelDomain::SensitiveString>& hints)
 {
-    const auto lowerEquals = [](char lineChar, char hintChar)
-    { return std::tolower(static_cast<unsigned char>(lineChar)) == static_cast<unsigned char>(hintChar); };
-    return !line.empty() && std::any_of(hints.begin(), hints.end(),
-                                        [&](const QelDomain::SensitiveString& hint)
-                                        {
-                                            return std::search(line.begin(), line.end(), hint.Get().begin(),
-                                                               hint.Get().end(), lowerEquals) != line.end();
-                                        });
+    return std::any_of(hints.begin(), hints.end(),
+                       [&](const QelDomain::SensitiveString& hint)
+                       { return StringUtilities::ContainsIgnoringCase(line, hint.Get()); });
 }
 }  // namespace
 
@@ -106,8 +97,8 @@ std::string Logger::MaskLinesWithHints(std::string_view message) const
             {
                 sanitized.push_back('\n');
             }
-            const bool holdsSecret = IsContainsCaseInsensitiveKeyword(received, m_sanitizationHints) ||
-                                     IsContainsCaseInsensitiveKeyword(line, m_trimmedSanitizationHints);
+            const bool holdsSecret = ContainsAnyHint(received, m_sanitizationHints) ||
+                                     ContainsAnyHint(line, m_trimmedSanitizationHints);
             sanitized.append(holdsSecret ? kMaskedLine : line);
         }
         start = lineFeed + 1;

@@ -97,4 +97,11 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator)
     pieces.push_back(text.substr(start));
     return pieces;
 }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle)
+{
+    const auto lowerEquals = [](char textChar, char needleChar) { return Lower(textChar) == needleChar; };
+    return std::search(text.begin(), text.end(), lowerCaseNeedle.begin(), lowerCaseNeedle.end(),
+                       lowerEquals) != text.end();
+}
 }  // namespace QelLibrary::StringUtilities

@@ -28,9 +28,9 @@ SessionStepRunner::SessionStepRunner(LIBSSH2_SESSION* session, libssh2_socket_t 
 {
 }
 
-QelLibrary::Networking::SocketWaitResult SessionStepRunner::WaitForSocket() const
+QelLibrary::Networking::DescriptorWaitResult SessionStepRunner::WaitForSocket() const
 {
-    return QelLibrary::Networking::WaitForSocket(
+    return QelLibrary::Networking::WaitForDescriptor(
         m_socket, EventsFor(libssh2_session_block_directions(m_session)), m_deadline);
 }
 }  // namespace Ssh::Libssh2

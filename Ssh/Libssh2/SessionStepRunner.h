@@ -2,7 +2,7 @@
 
 #include <libssh2.h>
 
-#include "QelLibrary/Networking/WaitForSocket.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 #include "QelLibrary/QelDomain/Deadline.h"
 
 namespace Ssh::Libssh2
@@ -33,18 +33,18 @@ public:
             }
             switch (WaitForSocket())
             {
-                case QelLibrary::Networking::SocketWaitResult::Ready:
+                case QelLibrary::Networking::DescriptorWaitResult::Ready:
                     break;
-                case QelLibrary::Networking::SocketWaitResult::Expired:
+                case QelLibrary::Networking::DescriptorWaitResult::Expired:
                     return static_cast<Result>(LIBSSH2_ERROR_TIMEOUT);
-                case QelLibrary::Networking::SocketWaitResult::Failed:
+                case QelLibrary::Networking::DescriptorWaitResult::Failed:
                     return static_cast<Result>(LIBSSH2_ERROR_SOCKET_SEND);
             }
         }
     }
 
     // Waits for what the session's last call was blocked on: input, output or both.
-    QelLibrary::Networking::SocketWaitResult WaitForSocket() const;
+    QelLibrary::Networking::DescriptorWaitResult WaitForSocket() const;
 
 private:
     LIBSSH2_SESSION* m_session;

@@ -10,7 +10,7 @@
 namespace Ssh::Libssh2
 {
 using QelLibrary::XTestTimeout;
-using QelLibrary::Networking::SocketWaitResult;
+using QelLibrary::Networking::DescriptorWaitResult;
 
 namespace
 {
@@ -196,11 +196,11 @@ void ShellChannel::WaitForServerData()
 {
     switch (m_runner.WaitForSocket())
     {
-        case SocketWaitResult::Ready:
+        case DescriptorWaitResult::Ready:
             break;
-        case SocketWaitResult::Expired:
+        case DescriptorWaitResult::Expired:
             throw XTestTimeout("Reading data from the remote shell timed out.");
-        case SocketWaitResult::Failed:
+        case DescriptorWaitResult::Failed:
             throw XLibssh2Error(kWaitFailure, LIBSSH2_ERROR_SOCKET_SEND);
     }
     // An error the connection holds would otherwise show only in the next read, as that read's failure.

@@ -327,7 +327,7 @@ TEST_F(FtpTestSessionPolicyFactoryTest, CommandLineSetsEveryOption)
     EXPECT_EQ(m_policy->GetFtpConnectionMode(), FtpConnectionMode::Passive);
     EXPECT_EQ(m_policy->GetPortNumber(), 990);
     EXPECT_EQ(m_policy->GetTestId(), "test-42");
-    EXPECT_EQ(m_policy->GetTestTimeout(), Seconds::Max());
+    EXPECT_EQ(m_policy->GetTestTimeout(), Seconds(0));
     EXPECT_EQ(m_policy->GetUsername().Get(), "alice");
     EXPECT_EQ(m_policy->GetPassword().Get(), "secret");
     EXPECT_EQ(m_policy->GetMaxDownloadBytes(), 10u);

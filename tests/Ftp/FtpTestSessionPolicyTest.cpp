@@ -99,7 +99,7 @@ TEST(FtpTestSessionPolicyTest, NewPolicyHoldsTheDefaults)
               std::unordered_set<FtpTestOperation>{FtpTestOperation::Connect});
 }
 
-TEST(FtpTestSessionPolicyTest, OperationsAreASetAndZeroTimeoutMeansNoLimit)
+TEST(FtpTestSessionPolicyTest, OperationsAreASetAndTheTimeoutIsKeptAsGiven)
 {
     FtpTestSessionPolicy policy = PolicyFor("kq-ftp", "");
     policy.AddOperationToPerform(FtpTestOperation::Upload);
@@ -107,7 +107,7 @@ TEST(FtpTestSessionPolicyTest, OperationsAreASetAndZeroTimeoutMeansNoLimit)
     EXPECT_EQ(policy.GetOperationsToPerform().size(), 2u);
 
     policy.SetTestTimeout(Seconds(0));
-    EXPECT_EQ(policy.GetTestTimeout(), Seconds::Max());
+    EXPECT_EQ(policy.GetTestTimeout(), Seconds(0)) << "no limit: the run's Deadline translates it";
     policy.SetTestTimeout(Seconds(5));
     EXPECT_EQ(policy.GetTestTimeout(), Seconds(5));
 }
@@ -169,7 +169,7 @@ TEST(FtpTestSessionPolicyTest, TextFormInUnsecuredModeShowsEverythingAsSupplied)
 
     EXPECT_EQ(
         TextOf(policy),
-        "Host: ftp.example.com, Port: 2222, File Path: /dir/file.bin, Test ID: , Timeout(s): 2147483, "
+        "Host: ftp.example.com, Port: 2222, File Path: /dir/file.bin, Test ID: , Timeout(s): 0, "
         "Unsecured Mode Enabled: 1, Username: alice-user, Password: alice-pass, Proxy Username: bob-user, "
         "Proxy Password: bob-pass, Proxy URL: http://proxy-user:proxy-secret@proxy.local:3128, "
         "Proxy Bypass List: , Proxy Bypassed: 1, Max Download Bytes: 12, IPv6 Enabled: 1, "

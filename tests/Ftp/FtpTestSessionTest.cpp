@@ -9,6 +9,7 @@
 #include "QelLibrary/IoHandler/XInputOutputError.h"
 #include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Networking/UrlComponents.h"
+#include "QelLibrary/QelDomain/Seconds.h"
 #include "QelLibrary/Serialization/XJsonError.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/RecordingOutputHandler.h"
@@ -41,23 +42,28 @@ public:
         policy->SetUsername("alice");
         policy->SetPassword("s3cret");
         policy->SetDebugModeStatus(debug);
+        policy->SetTestTimeout(QelLibrary::QelDomain::Seconds(timeoutSeconds));
         return "";
     }
 
     std::string help;
     std::string invalidInput;
     bool debug = false;
+    int64_t timeoutSeconds = 30;
 };
 
 class RecordingClient : public Ftp::Clients::IFtpTestClient
 {
 public:
-    void ExecuteTest(const FtpTestSessionPolicy&, FtpTestResult& result) override
+    void ExecuteTest(const FtpTestSessionPolicy&, const QelLibrary::QelDomain::Deadline& deadline,
+                     FtpTestResult& result) override
     {
         seen = result;
+        budgetMs = deadline.BudgetMs();
         result.SetError("some.key");
     }
     FtpTestResult seen;
+    int64_t budgetMs = -1;
 };
 
 class ScriptedSerializer : public Ftp::IFtpTestResultSerializer
@@ -113,6 +119,23 @@ TEST(FtpTestSessionTest, RunsTheClientAndWritesItsResultEvenWhenTheTestFailed)
     EXPECT_EQ(f.logger->GetLogLevelCutoff(), LogLevelEnum::Info);
     EXPECT_EQ(f.logger->hints, (std::unordered_set<std::string>{"alice", "s3cret", ""}));
     EXPECT_TRUE(f.logger->entries.empty()) << "the test input is a debug entry";
+}
+
+// The session fixes the run's one deadline from the test timeout and hands it to the client.
+TEST(FtpTestSessionTest, TheClientRunsWithinTheDeadlineOfTheTestTimeout)
+{
+    struct Case
+    {
+        int64_t timeoutSeconds;
+        int64_t budgetMs;
+    };
+    for (const Case& c : {Case{7, 7000}, Case{0, QelLibrary::QelDomain::Deadline::kLongestBudgetMs}})
+    {
+        Fixture f;
+        f.policies->timeoutSeconds = c.timeoutSeconds;
+        EXPECT_EQ(f.Run(), 0);
+        EXPECT_EQ(f.client->budgetMs, c.budgetMs) << c.timeoutSeconds;
+    }
 }
 
 TEST(FtpTestSessionTest, DebugModeLowersTheCutOffAndEchoesTheInputWithoutSecrets)

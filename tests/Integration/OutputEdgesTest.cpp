@@ -17,6 +17,7 @@
 #include "QelLibrary/Process/MonitorProcess.h"
 #include "TestSupport/BuildFlavour.h"
 #include "TestSupport/DocumentValidator.h"
+#include "TestSupport/MonitorRun.h"
 #include "TestSupport/Pipe.h"
 #include "TestSupport/ProcessRunner.h"
 #include "TestSupport/ServersEnvironment.h"
@@ -26,7 +27,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const std::chrono::milliseconds kMargin = TestSupport::SanitizedPrograms() ? 2000ms : 500ms;
 constexpr int kBudgetSeconds = 2;
 
 enum class Edge
@@ -226,7 +226,7 @@ TEST_F(OutputEdgesTest, EveryRunEndsByItsLimitWithTheStatusTheReadmeGives)
         {"all three closed", Edge::Closed, Edge::Closed, false, 2},
     };
     const std::chrono::milliseconds bound =
-        std::chrono::seconds(kBudgetSeconds) + MonitorProcess::kDocumentGrace + kMargin;
+        std::chrono::seconds(kBudgetSeconds) + MonitorProcess::kDocumentGrace + TestSupport::LateMargin();
     for (const std::string program : {"ftp_monitor", "ssh_monitor"})
     {
         for (const EdgeCase& c : cases)

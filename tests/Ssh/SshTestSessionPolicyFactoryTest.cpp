@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -183,9 +182,9 @@ TEST_F(SshTestSessionPolicyFactoryTest, InvalidUrlIsRejectedWithTheParsersReason
     }
 }
 
-TEST_F(SshTestSessionPolicyFactoryTest, TimeoutZeroMeansNoLimit)
+TEST_F(SshTestSessionPolicyFactoryTest, TimeoutIsKeptAsGiven)
 {
-    EXPECT_EQ(RunWith({"-t", "0"}).GetTestTimeout(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(RunWith({"-t", "0"}).GetTestTimeout(), 0) << "no limit: the run's Deadline translates it";
     EXPECT_EQ(RunWith({"-t", "1"}).GetTestTimeout(), 1);
     EXPECT_TRUE(RejectsWith(
         {"-t", "-1"}, "Incorrect input provided for option: -t. Input validation failed for value: -1"));

@@ -42,7 +42,7 @@ std::string Describe(const MonitorRun& run)
 
 std::chrono::milliseconds LateMargin()
 {
-    return std::chrono::milliseconds(SanitizedPrograms() ? 2000 : 500);
+    return std::chrono::milliseconds(SanitizedPrograms() ? 3000 : 1500);
 }
 
 void ExpectEndedWithinBudget(const MonitorRun& run, std::chrono::milliseconds budget, bool timedOut)

@@ -34,7 +34,9 @@ struct MonitorRun
 std::string Describe(const MonitorRun& run);
 
 // How late a monitor may end after its budget: the process start, the goodbye to the server and the writing
-// of the document. The sanitizers slow all of that down.
+// of the document. The sanitizers slow all of that down. The margin only tells a run that ignores its
+// deadline (it hangs or ends seconds late) from one that keeps it on a loaded machine; bench/hostile measures
+// how close.
 std::chrono::milliseconds LateMargin();
 
 // The run ended within `budget` and the late margin, and, when it reports a time-out (`timedOut`), not before

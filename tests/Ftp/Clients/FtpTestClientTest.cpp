@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Ftp/Clients/FtpTestClient.h"
@@ -14,8 +13,8 @@
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/Networking/UrlComponents.h"
 #include "QelLibrary/QelDomain/DataKeys/CommonTestErrors.h"
-#include "QelLibrary/QelDomain/Seconds.h"
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
+#include "TestSupport/ManualClock.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -23,7 +22,8 @@ using Ftp::FtpTestOperation;
 using Ftp::FtpTestResult;
 using Ftp::FtpTestSessionPolicy;
 using Ftp::Clients::FtpTestClient;
-using QelLibrary::QelDomain::Milliseconds;
+using QelLibrary::QelDomain::Deadline;
+using TestSupport::ManualClock;
 using TestSupport::RecordingLogger;
 
 namespace
@@ -41,7 +41,7 @@ public:
     struct Script
     {
         std::string error;                  // set in the result when not empty
-        std::chrono::milliseconds busy{0};  // time the operation takes
+        std::chrono::milliseconds busy{0};  // time the operation takes, on the test's clock
     };
 
     void Create(FtpTestOperation operation, const FtpTestSessionPolicy&,
@@ -50,7 +50,7 @@ public:
     {
         if (created.empty())
         {
-            std::this_thread::sleep_for(connectBusy);
+            ManualClock::Advance(connectBusy);
         }
         created.push_back(operation);
         if (failConnect)
@@ -87,7 +87,7 @@ private:
         {
             m_owner.executed.push_back({m_operation, deadline.RemainingMs()});
             const Script& script = m_owner.scripts[m_operation];
-            std::this_thread::sleep_for(script.busy);
+            ManualClock::Advance(script.busy);
             if (!script.error.empty())
             {
                 result.SetError(script.error);
@@ -101,7 +101,7 @@ private:
     };
 };
 
-FtpTestSessionPolicy MakePolicy(std::vector<FtpTestOperation> operations, int64_t timeoutSeconds = 30)
+FtpTestSessionPolicy MakePolicy(std::vector<FtpTestOperation> operations)
 {
     FtpTestSessionPolicy policy(QelLibrary::Networking::UrlComponents("kq-ftp", "127.0.0.1", "21", "/f.bin"),
                                 true);
@@ -109,16 +109,22 @@ FtpTestSessionPolicy MakePolicy(std::vector<FtpTestOperation> operations, int64_
     {
         policy.AddOperationToPerform(operation);
     }
-    policy.SetTestTimeout(QelLibrary::QelDomain::Seconds(timeoutSeconds));
     return policy;
 }
 
 struct Fixture
 {
+    ManualClock clock;
     std::shared_ptr<ScriptedCommandFactory> factory = std::make_shared<ScriptedCommandFactory>();
     std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
     FtpTestClient client{factory, logger};
     FtpTestResult result;
+
+    // Runs the client within a deadline of `timeoutSeconds` on the test's clock.
+    void Run(const FtpTestSessionPolicy& policy, int64_t timeoutSeconds = 30)
+    {
+        client.ExecuteTest(policy, Deadline::FromTestTimeout(timeoutSeconds, &ManualClock::Now), result);
+    }
 };
 
 bool Logged(const RecordingLogger& logger, const std::string& message)
@@ -139,7 +145,7 @@ TEST(FtpTestClientTest, RunsRequestedOperationsInTheFixedOrderWithinTheBudget)
     Fixture f;
     const auto policy =
         MakePolicy({FtpTestOperation::Delete, FtpTestOperation::Download, FtpTestOperation::Upload});
-    f.client.ExecuteTest(policy, f.result);
+    f.Run(policy);
 
     ASSERT_EQ(f.factory->executed.size(), 3u);
     EXPECT_EQ(f.factory->executed[0].operation, FtpTestOperation::Upload);
@@ -160,9 +166,8 @@ TEST(FtpTestClientTest, FirstFailingOperationStopsTheChainAndIsLogged)
 {
     Fixture f;
     f.factory->scripts[FtpTestOperation::FileSize].error = "size.key";
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Upload, FtpTestOperation::FileSize,
-                                     FtpTestOperation::Download, FtpTestOperation::Delete}),
-                         f.result);
+    f.Run(MakePolicy({FtpTestOperation::Upload, FtpTestOperation::FileSize, FtpTestOperation::Download,
+                      FtpTestOperation::Delete}));
 
     EXPECT_EQ(f.factory->created,
               (std::vector<FtpTestOperation>{FtpTestOperation::Upload, FtpTestOperation::FileSize}));
@@ -177,7 +182,7 @@ TEST(FtpTestClientTest, ConnectFailureEndsTheTestWithoutCompletionLine)
 {
     Fixture f;
     f.factory->failConnect = true;
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Download, FtpTestOperation::Delete}), f.result);
+    f.Run(MakePolicy({FtpTestOperation::Download, FtpTestOperation::Delete}));
 
     EXPECT_TRUE(f.factory->executed.empty());
     EXPECT_EQ(f.result.GetError(), "connect.key");
@@ -192,8 +197,8 @@ TEST(FtpTestClientTest, ConnectFailureEndsTheTestWithoutCompletionLine)
 TEST(FtpTestClientTest, UsedUpBudgetWithARequestedOperationLeftIsAFailure)
 {
     Fixture f;
-    f.factory->scripts[FtpTestOperation::Upload].busy = std::chrono::milliseconds(1050);
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Upload, FtpTestOperation::Delete}, 1), f.result);
+    f.factory->scripts[FtpTestOperation::Upload].busy = std::chrono::milliseconds(1000);
+    f.Run(MakePolicy({FtpTestOperation::Upload, FtpTestOperation::Delete}), 1);
 
     ASSERT_EQ(f.factory->executed.size(), 1u);
     EXPECT_LE(f.factory->executed[0].timeoutMs, 1000);
@@ -212,7 +217,7 @@ TEST(FtpTestClientTest, ConnectionTimeIsDeductedFromTheFirstOperation)
 {
     Fixture f;
     f.factory->connectBusy = std::chrono::milliseconds(400);
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Upload}, 1), f.result);
+    f.Run(MakePolicy({FtpTestOperation::Upload}), 1);
 
     ASSERT_EQ(f.factory->executed.size(), 1u);
     EXPECT_LE(f.factory->executed[0].timeoutMs, 600);
@@ -223,8 +228,8 @@ TEST(FtpTestClientTest, ConnectionTimeIsDeductedFromTheFirstOperation)
 TEST(FtpTestClientTest, ConnectionStepThatUsedUpTheBudgetRunsNoOperation)
 {
     Fixture f;
-    f.factory->connectBusy = std::chrono::milliseconds(1050);
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Download, FtpTestOperation::Delete}, 1), f.result);
+    f.factory->connectBusy = std::chrono::milliseconds(1000);
+    f.Run(MakePolicy({FtpTestOperation::Download, FtpTestOperation::Delete}), 1);
 
     EXPECT_TRUE(f.factory->executed.empty());
     EXPECT_EQ(f.result.GetError(), QelLibrary::QelDomain::DataKeys::CommonTestErrors::TooMuchTimeError);
@@ -236,8 +241,8 @@ TEST(FtpTestClientTest, ConnectionStepThatUsedUpTheBudgetRunsNoOperation)
 TEST(FtpTestClientTest, UsedUpBudgetAfterTheLastRequestedOperationKeepsTheSuccess)
 {
     Fixture f;
-    f.factory->scripts[FtpTestOperation::Download].busy = std::chrono::milliseconds(1050);
-    f.client.ExecuteTest(MakePolicy({FtpTestOperation::Download}, 1), f.result);
+    f.factory->scripts[FtpTestOperation::Download].busy = std::chrono::milliseconds(1000);
+    f.Run(MakePolicy({FtpTestOperation::Download}), 1);
 
     EXPECT_FALSE(f.result.HasError());
     EXPECT_TRUE(Logged(*f.logger,
@@ -250,6 +255,6 @@ TEST(FtpTestClientTest, MissingCommandIsAProgrammingFault)
     Fixture f;
     f.factory->produceNothing = true;
     EXPECT_TRUE(TestSupport::ThrowsWithMessage<QelLibrary::XInvalidOperationError>(
-        [&] { f.client.ExecuteTest(MakePolicy({FtpTestOperation::FileSize}), f.result); },
+        [&] { f.Run(MakePolicy({FtpTestOperation::FileSize})); },
         "Invalid operation: FtpTestClient: command creation failed for operation FileSize"));
 }

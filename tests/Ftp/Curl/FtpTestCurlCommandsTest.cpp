@@ -16,6 +16,7 @@
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "Ftp/RandomBinaryUploadDataGenerator.h"
 #include "Ftp/RandomBufferGenerator.h"
+#include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
 #include "QelLibrary/Networking/UrlComponents.h"
 
 using namespace Ftp::Curl;
@@ -24,6 +25,7 @@ using Ftp::FtpTestProtocol;
 using Ftp::FtpTestResult;
 using Ftp::FtpTestSessionPolicy;
 using FtpTests::FakeCurlSession;
+using QelLibrary::Networking::LinuxNetworkingWrapper;
 using QelLibrary::QelDomain::Deadline;
 using QelLibrary::QelDomain::Milliseconds;
 
@@ -128,7 +130,8 @@ TEST(FtpTestCurlCommandsTest, EachCommandRecordsItsDurationAndMapsItsFailure)
     { return std::make_unique<BaseUploadFtpTestCurlCommand>(s, std::make_shared<CountingUploadData>()); };
     const auto size = [](auto s) { return std::make_unique<BaseGetFileSizeFtpTestCurlCommand>(s); };
     const auto download = [](auto s) { return std::make_unique<BaseDownloadFtpTestCurlCommand>(s); };
-    const auto remove = [](auto s) { return std::make_unique<BaseDeleteFtpTestCurlCommand>(s); };
+    const auto remove = [](auto s)
+    { return std::make_unique<BaseDeleteFtpTestCurlCommand>(s, std::make_shared<LinuxNetworkingWrapper>()); };
     const std::vector<Case> cases = {
         {"upload", upload, CURLE_SEND_ERROR, FtpTestErrorKeys::UploadConnectionFailureError,
          [](const FtpTestResult& r)
@@ -188,8 +191,9 @@ TEST(FtpTestCurlCommandsTest, DeleteOfAPathWithControlCharactersSendsNothing)
 {
     auto session = std::make_shared<FakeCurlSession>();
     FtpTestResult result;
-    BaseDeleteFtpTestCurlCommand(session).Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"),
-                                                  Deadline::After(std::chrono::milliseconds(1000)), result);
+    BaseDeleteFtpTestCurlCommand(session, std::make_shared<LinuxNetworkingWrapper>())
+        .Execute(MakePolicy("kq-ftp", "/f%0D%0ARMD%20x"), Deadline::After(std::chrono::milliseconds(1000)),
+                 result);
     EXPECT_TRUE(session->timeouts.empty());
     EXPECT_EQ(result.GetError(), FtpTestErrorKeys::DeleteFailureError);
     EXPECT_TRUE(bool(result.GetDeleteDuration()));

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Ftp/Curl/CurlTraceSink.h"
+#include "Ftp/Curl/FtpConnectionStep.h"
 #include "Ftp/Curl/FtpTestCurlSession.h"
 #include "Ftp/XFtpConnectOperationError.h"
 #include "QelLibrary/Networking/LinuxNetworkingWrapper.h"
@@ -16,6 +16,7 @@
 #include "QelLibrary/QelDomain/XInvalidOperationError.h"
 #include "QelLibrary/QelLogger/Logger.h"
 #include "QelLibrary/QelLogger/UtcTimestampProvider.h"
+#include "TestSupport/ManualClock.h"
 #include "TestSupport/RecordingLogger.h"
 #include "TestSupport/RecordingOutputHandler.h"
 #include "TestSupport/ThrowsWithMessage.h"
@@ -30,7 +31,8 @@ namespace CommonTestErrors = QelLibrary::QelDomain::DataKeys::CommonTestErrors;
 
 namespace
 {
-// Answers every name with a loopback literal, or fails, or takes its time; never asks a real resolver.
+// Answers every name with a loopback literal, or fails, or takes its time (on the test's clock); never asks a
+// real resolver.
 class ScriptedDns : public QelLibrary::Networking::IDnsResolutionStrategy
 {
 public:
@@ -43,14 +45,15 @@ public:
                             QelLibrary::Networking::SocketType type,
                             const QelLibrary::QelDomain::Deadline& deadline) override
     {
-        std::this_thread::sleep_for(delay);
         if (!failure.empty())
         {
             throw QelLibrary::Networking::XNameResolutionError(failure);
         }
-        return LinuxNetworkingWrapper().GetAddressInfo(answer, service,
-                                                       LinuxNetworkingWrapper().GetAddressType(answer), type,
-                                                       AI_NUMERICHOST | AI_NUMERICSERV, deadline);
+        AddressInfoList addresses = LinuxNetworkingWrapper().GetAddressInfo(
+            answer, service, LinuxNetworkingWrapper().GetAddressType(answer), type,
+            AI_NUMERICHOST | AI_NUMERICSERV, deadline);
+        TestSupport::ManualClock::Advance(delay);
+        return addresses;
     }
 
     std::string answer = "127.0.0.1";
@@ -63,6 +66,7 @@ constexpr unsigned kClosedLoopbackPort = 1;
 
 struct Fixture
 {
+    TestSupport::ManualClock clock;
     ScriptedDns dns;
     LinuxNetworkingWrapper wrapper;
     std::shared_ptr<TestSupport::RecordingLogger> logger = std::make_shared<TestSupport::RecordingLogger>();
@@ -79,8 +83,8 @@ struct Fixture
     {
         try
         {
-            const auto deadline =
-                QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout().GetValue());
+            const auto deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(
+                policy.GetTestTimeout().GetValue(), &TestSupport::ManualClock::Now);
             FtpTestCurlSession session(policy, dns, wrapper, deadline, result, logger);
         }
         catch (const Ftp::XFtpConnectOperationError& error)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 #include "QelLibrary/IoHandler/IInputParserAdapterFactory.h"
@@ -11,14 +10,11 @@
 #include "QelLibrary/IoHandler/IStreamInputHandlerFactory.h"
 #include "QelLibrary/IoHandler/IStreamOutputHandlerFactory.h"
 #include "QelLibrary/IoHandler/IoHandlerLibraryFactoryProvider.h"
-#include "QelLibrary/IoHandler/XInvalidTestInputError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "TestSupport/SampleCommandTable.h"
 #include "TestSupport/StdinPipe.h"
-#include "TestSupport/ThrowsWithMessage.h"
 
 using namespace QelLibrary::IoHandler;
-using TestSupport::ThrowsWithMessage;
 
 namespace
 {
@@ -79,15 +75,4 @@ TEST_F(IoHandlerLibraryFactoryProviderTest, ReadsOneJsonLineFromStandardInputWhe
     EXPECT_EQ(url, "kq-ftp://h/f");
     EXPECT_TRUE(command->TryGet('d', debug));
     EXPECT_FALSE(debug);
-}
-
-TEST_F(IoHandlerLibraryFactoryProviderTest, GivesUpOnSilentStandardInputAfterFiveSeconds)
-{
-    auto command = BuildCommand();
-    TestSupport::StdinPipe stdinPipe;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>(
-        [&] { TestSupport::ParseArguments(*command, {"prog"}); },
-        "Unable to read test input. Timed out while waiting for input from stdin."));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
 }

@@ -49,3 +49,21 @@ TEST(StringUtilitiesTest, SplitAtKeepsEmptyPieces)
     EXPECT_EQ(SplitAt(",a,", ','), Pieces({"", "a", ""}));
     EXPECT_EQ(SplitAt("a;b,c", ';'), Pieces({"a", "b,c"}));
 }
+
+TEST(StringUtilitiesTest, FindsALowerCaseNeedleInAnyCase)
+{
+    struct Case
+    {
+        const char* text;
+        const char* needle;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"Proxy-AUTHORIZATION: Basic x", "authorization:", true}, Case{"user=ALICE", "alice", true},
+          Case{"alic", "alice", false}, Case{"Authorization without colon", "authorization:", false},
+          // The needle is compared as given: an upper-case needle never matches.
+          Case{"ALICE", "ALICE", false}, Case{"", "a", false}})
+    {
+        EXPECT_EQ(ContainsIgnoringCase(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+    }
+}

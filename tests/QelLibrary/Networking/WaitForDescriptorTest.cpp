@@ -1,4 +1,4 @@
-#include "QelLibrary/Networking/WaitForSocket.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-using QelLibrary::Networking::SocketWaitResult;
-using QelLibrary::Networking::WaitForSocket;
+using QelLibrary::Networking::DescriptorWaitResult;
+using QelLibrary::Networking::WaitForDescriptor;
 using QelLibrary::QelDomain::Deadline;
 using namespace std::chrono_literals;
 
@@ -31,30 +31,33 @@ private:
 };
 }  // namespace
 
-TEST(WaitForSocketTest, NothingToReadExpiresNeverBeforeTheDeadline)
+TEST(WaitForDescriptorTest, NothingToReadExpiresNeverBeforeTheDeadline)
 {
     SocketPair pair;
     const auto started = Deadline::Clock::now();
     const Deadline deadline = Deadline::After(50ms);
-    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, deadline), SocketWaitResult::Expired);
+    EXPECT_EQ(WaitForDescriptor(pair.Near(), POLLIN, deadline), DescriptorWaitResult::Expired);
     EXPECT_GE(Deadline::Clock::now(), deadline.GetTimePoint());
     // A bound on a hang only.
     EXPECT_LT(Deadline::Clock::now() - started, 5s);
 }
 
-TEST(WaitForSocketTest, ReadyWhenTheEventIsThereAndTimeIsLeft)
+TEST(WaitForDescriptorTest, ReadyWhenTheEventIsThereAndTimeIsLeft)
 {
     SocketPair pair;
-    EXPECT_EQ(WaitForSocket(pair.Near(), POLLOUT, Deadline::After(5s)), SocketWaitResult::Ready);
+    EXPECT_EQ(WaitForDescriptor(pair.Near(), POLLOUT, Deadline::After(5s)), DescriptorWaitResult::Ready);
     ASSERT_EQ(::write(pair.Far(), "x", 1), 1);
-    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(5s)), SocketWaitResult::Ready);
+    short reported = 0;
+    EXPECT_EQ(WaitForDescriptor(pair.Near(), POLLIN, Deadline::After(5s), &reported),
+              DescriptorWaitResult::Ready);
+    EXPECT_EQ(reported, POLLIN);
     // Once the time is up nothing is waited for, whatever the socket holds.
-    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(0ms)), SocketWaitResult::Expired);
+    EXPECT_EQ(WaitForDescriptor(pair.Near(), POLLIN, Deadline::After(0ms)), DescriptorWaitResult::Expired);
 }
 
-TEST(WaitForSocketTest, APeerThatHangsUpMakesTheSocketReady)
+TEST(WaitForDescriptorTest, APeerThatHangsUpMakesTheSocketReady)
 {
     SocketPair pair;
     ::shutdown(pair.Far(), SHUT_RDWR);
-    EXPECT_EQ(WaitForSocket(pair.Near(), POLLIN, Deadline::After(5s)), SocketWaitResult::Ready);
+    EXPECT_EQ(WaitForDescriptor(pair.Near(), POLLIN, Deadline::After(5s)), DescriptorWaitResult::Ready);
 }

@@ -1,4 +1,4 @@
-#include "QelLibrary/Networking/WaitForSocket.h"
+#include "QelLibrary/Networking/WaitForDescriptor.h"
 
 #include <poll.h>
 
@@ -6,7 +6,8 @@
 
 namespace QelLibrary::Networking
 {
-SocketWaitResult WaitForSocket(int descriptor, short events, const QelDomain::Deadline& deadline)
+DescriptorWaitResult WaitForDescriptor(int descriptor, short events, const QelDomain::Deadline& deadline,
+                                       short* reported)
 {
     pollfd watched{descriptor, events, 0};
     // poll may return a little before the time it was given, and a signal may cut it short: only the deadline
@@ -16,13 +17,17 @@ SocketWaitResult WaitForSocket(int descriptor, short events, const QelDomain::De
         const int ready = ::poll(&watched, 1, deadline.PollTimeoutMs());
         if (ready > 0)
         {
-            return SocketWaitResult::Ready;
+            if (reported != nullptr)
+            {
+                *reported = watched.revents;
+            }
+            return DescriptorWaitResult::Ready;
         }
         if (ready < 0 && errno != EINTR)
         {
-            return SocketWaitResult::Failed;
+            return DescriptorWaitResult::Failed;
         }
     }
-    return SocketWaitResult::Expired;
+    return DescriptorWaitResult::Expired;
 }
 }  // namespace QelLibrary::Networking
