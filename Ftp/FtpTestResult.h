@@ -63,6 +63,10 @@ public:
     uint64_t GetDownloadSizeBytes() const { return m_downloadSizeBytes; }
     void SetDownloadSizeBytes(uint64_t bytes) { m_downloadSizeBytes = bytes; }
 
+    // The method that logged in over SFTP ("publickey" or "password"); empty when none did, and for FTP.
+    const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
+    void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
+
     // The SFTP server's host key, once the key exchange finished.
     const std::optional<QelLibrary::Crypto::SshHostKey>& GetHostKey() const { return m_hostKey; }
     void SetHostKey(const QelLibrary::Crypto::SshHostKey& key) { m_hostKey = key; }
@@ -94,6 +98,7 @@ private:
     uint64_t m_fileSizeBytes = 0;
     uint64_t m_uploadSizeBytes = 0;
     uint64_t m_downloadSizeBytes = 0;
+    std::string m_authenticationMethod;
     std::optional<QelLibrary::Crypto::SshHostKey> m_hostKey;
     std::optional<TlsCertificateReport> m_tlsCertificate;
     std::string m_error;

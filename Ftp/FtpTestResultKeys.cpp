@@ -17,6 +17,7 @@ const std::string FtpTestResultKeys::DeleteDurationMs = MetricsPrefix + "delete-
 const std::string FtpTestResultKeys::FileSizeFromGetOperation = MetricsPrefix + "file-size.number";
 const std::string FtpTestResultKeys::UploadedBytesCount = MetricsPrefix + "upload-size.number";
 const std::string FtpTestResultKeys::DownloadedBytesCount = MetricsPrefix + "download-size.number";
+const std::string FtpTestResultKeys::AuthenticationMethod = MetricsPrefix + "authentication-method";
 const std::string FtpTestResultKeys::HostFingerprintHexEncoded =
     MetricsPrefix + "host-fingerprint.hex-encoded";
 const std::string FtpTestResultKeys::HostKeyType = MetricsPrefix + "host-key-type";

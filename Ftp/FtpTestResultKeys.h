@@ -16,6 +16,8 @@ public:
     static const std::string FileSizeFromGetOperation;
     static const std::string UploadedBytesCount;
     static const std::string DownloadedBytesCount;
+    // "publickey" or "password": the method that logged in over SFTP.
+    static const std::string AuthenticationMethod;
     static const std::string HostFingerprintHexEncoded;
     static const std::string HostKeyType;
     static const std::string TlsCertificateNotAfter;

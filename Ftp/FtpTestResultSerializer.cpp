@@ -107,6 +107,7 @@ void FtpTestResultSerializer::FillMetricData(IJsonWrapper& data, const FtpTestRe
     // Not part of the total: the total keeps the sum it has always been, so that stored thresholds hold.
     int64_t notSummed = 0;
     SetDuration(data, FtpTestResultKeys::LoginDurationMs, result.GetLoginDuration(), notSummed);
+    SetIfNotEmpty(data, FtpTestResultKeys::AuthenticationMethod, result.GetAuthenticationMethod());
     SetOperation(data, FtpTestResultKeys::UploadDurationMs, result.GetUploadDuration(),
                  FtpTestResultKeys::UploadedBytesCount, result.GetUploadSizeBytes(), total);
     SetOperation(data, FtpTestResultKeys::GetFileSizeDurationMs, result.GetFileSizeRetrievalDuration(),

@@ -75,7 +75,8 @@ void FtpTestSession::ConfigureLogger(const FtpTestSessionPolicy& policy)
 {
     ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
                      {policy.GetUsername().Get(), policy.GetPassword().Get(), policy.GetProxyUsername().Get(),
-                      policy.GetProxyPassword().Get()});
+                      policy.GetProxyPassword().Get(), policy.GetPrivateKey().GetText().Get(),
+                      policy.GetPrivateKey().GetPassphrase().Get()});
     m_logger->WriteLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy));
 }
 

@@ -86,6 +86,15 @@ void WriteCredentials(std::ostream& text, const FtpTestSessionPolicy& policy)
     text << " (Username, password, proxy username, and proxy password are hidden in secured mode)";
 }
 
+// Only the key's type: its text is a secret even in unsecured mode.
+void WritePrivateKey(std::ostream& text, const QelLibrary::Crypto::PrivateKey& key)
+{
+    if (key.IsGiven())
+    {
+        text << ", Private Key: " << key.GetAlgorithm() << (key.IsEncrypted() ? " (with passphrase)" : "");
+    }
+}
+
 // A proxy URL may carry credentials of its own; secured mode must hide them like the other secrets.
 std::string DisplayedProxyUrl(const FtpTestSessionPolicy& policy)
 {
@@ -180,6 +189,7 @@ std::ostream& operator<<(std::ostream& stream, const FtpTestSessionPolicy& polic
          << ", Timeout(s): " << policy.GetTestTimeout().GetValue()
          << ", Unsecured Mode Enabled: " << policy.IsUnsecuredModeEnabled();
     WriteCredentials(text, policy);
+    WritePrivateKey(text, policy.GetPrivateKey());
     text << ", Proxy URL: " << DisplayedProxyUrl(policy)
          << ", Proxy Bypass List: " << policy.GetProxyBypassList().ToString()
          << ", Proxy Bypassed: " << policy.IsProxyBypassed()

@@ -9,6 +9,7 @@
 #include "Ftp/FtpTestEnums.h"
 #include "Ftp/PinnedPublicKeys.h"
 #include "QelLibrary/Crypto/ExpectedHostKeys.h"
+#include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/Networking/UrlComponents.h"
 #include "QelLibrary/Proxy/BypassList.h"
 #include "QelLibrary/QelDomain/Seconds.h"
@@ -45,6 +46,10 @@ public:
     void SetUsername(const std::string& username) { m_username = SensitiveString(username); }
     const SensitiveString& GetPassword() const { return m_password; }
     void SetPassword(const std::string& password) { m_password = SensitiveString(password); }
+
+    // SFTP only; not given when the test logs in by password only.
+    const QelLibrary::Crypto::PrivateKey& GetPrivateKey() const { return m_privateKey; }
+    void SetPrivateKey(const QelLibrary::Crypto::PrivateKey& key) { m_privateKey = key; }
 
     uint64_t GetMaxDownloadBytes() const { return m_maxDownloadBytes; }
     void SetMaxDownloadBytes(uint64_t bytes) { m_maxDownloadBytes = bytes; }
@@ -101,6 +106,7 @@ private:
     std::string m_testId;
     SensitiveString m_username;
     SensitiveString m_password;
+    QelLibrary::Crypto::PrivateKey m_privateKey;
     bool m_ipv6Enabled = false;
     Seconds m_testTimeout;
     uint64_t m_maxDownloadBytes = 0;

@@ -6,6 +6,7 @@
 #include "Ftp/QelConstants.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/PrivateKeyOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
@@ -59,6 +60,9 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
         Declare<C::ProxyBypassList>({capabilities, CommonTestOptions::ProxyBypassList}),
         Declare<C::ProxyUsername>({capabilities, CommonTestOptions::ProxyUsername}),
         Declare<C::ProxyPassword>({capabilities, CommonTestOptions::ProxyPassword}),
+        Declare<C::PrivateKey>({capabilities, CommonTestOptions::AuthPrivateKey}),
+        Declare<C::PrivateKeyFile>({capabilities, CommonTestOptions::AuthPrivateKeyFile}),
+        Declare<C::PrivateKeyPassphrase>({capabilities, CommonTestOptions::AuthPrivateKeyPassphrase}),
     };
 }
 
@@ -112,6 +116,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
         }
         created = CreatePolicy();
         ApplyGeneralSettings(*created);
+        ApplyPrivateKey(*created);
         ApplyDownloadLimit(*created);
         ApplyModes(*created);
         ApplyUploadSize(*created);
@@ -173,6 +178,43 @@ void FtpTestSessionPolicyFactory::ApplyGeneralSettings(FtpTestSessionPolicy& pol
     {
         policy.SetPassword(secret.Get());
     }
+}
+
+void FtpTestSessionPolicyFactory::ApplyPrivateKey(FtpTestSessionPolicy& policy) const
+{
+    if (policy.GetProtocol() != FtpTestProtocol::SFTP)
+    {
+        // Refused before the key is read: whatever it holds, FTP cannot use it.
+        if (IsGiven(C::PrivateKey::ShortFlag) || IsGiven(C::PrivateKeyFile::ShortFlag) ||
+            IsGiven(C::PrivateKeyPassphrase::ShortFlag))
+        {
+            throw XInvalidTestInputError(
+                "The private key options are for SFTP only; FTP and FTPS log in with a user name and "
+                "password.");
+        }
+        return;
+    }
+    const QelLibrary::Crypto::PrivateKey key = QelLibrary::IoHandler::ReadPrivateKeyOptions(
+        *m_command,
+        {C::PrivateKey::ShortFlag, C::PrivateKeyFile::ShortFlag, C::PrivateKeyPassphrase::ShortFlag});
+    if (!key.IsGiven())
+    {
+        return;
+    }
+    policy.SetPrivateKey(key);
+    if (!IsGiven(C::Password::ShortFlag))
+    {
+        // Without a password of the user's own, the key is the only method: the anonymous default is no
+        // password to try at an SSH server.
+        policy.SetPassword("");
+    }
+}
+
+bool FtpTestSessionPolicyFactory::IsGiven(char shortFlag) const
+{
+    std::string value;
+    const QelLibrary::QelDomain::WipeOnExit wipe(value);
+    return m_command->TryGet(shortFlag, value);
 }
 
 void FtpTestSessionPolicyFactory::ApplyModes(FtpTestSessionPolicy& policy) const

@@ -34,6 +34,9 @@ private:
     void ApplyGeneralSettings(FtpTestSessionPolicy& policy) const;
     void ApplyDownloadLimit(FtpTestSessionPolicy& policy) const;
     void ApplyModes(FtpTestSessionPolicy& policy) const;
+    void ApplyPrivateKey(FtpTestSessionPolicy& policy) const;
+    // Whether the option was given; its value may be a secret and is not kept.
+    bool IsGiven(char shortFlag) const;
     void ApplyUploadSize(FtpTestSessionPolicy& policy) const;
     void ApplyOperations(FtpTestSessionPolicy& policy) const;
     void ApplyServerIdentity(FtpTestSessionPolicy& policy) const;

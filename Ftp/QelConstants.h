@@ -300,6 +300,41 @@ struct ProxyPassword
     static constexpr bool Secret = true;
 };
 
+// Key login, for SFTP only. The key is tried before the password, as the OpenSSH client does.
+struct PrivateKey
+{
+    static constexpr char ShortFlag = 'k';
+    static constexpr char LongFlag[] = "private-key";
+    static constexpr char Description[] =
+        "SFTP only: private key (its text) for public key authentication, OpenSSH or PEM format: ed25519, "
+        "ECDSA or RSA.\n"
+        "        Tried before the password; give either private-key or private-key-file.\n"
+        "        An RSA key logs in only where the server accepts SHA-1 RSA signatures (ssh-rsa).";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+    static constexpr bool Secret = true;
+};
+
+struct PrivateKeyFile
+{
+    static constexpr char ShortFlag = 'K';
+    static constexpr char LongFlag[] = "private-key-file";
+    static constexpr char Description[] =
+        "SFTP only: path of a file holding the private key, read once at start; instead of private-key.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
+struct PrivateKeyPassphrase
+{
+    static constexpr char ShortFlag = 'W';
+    static constexpr char LongFlag[] = "private-key-passphrase";
+    static constexpr char Description[] = "SFTP only: passphrase of the private key, when one protects it.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
+    static constexpr bool Secret = true;
+};
+
 struct Help
 {
     static constexpr char ShortFlag = 'h';

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QelLibrary/Crypto/ExpectedHostKeys.h"
+#include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/Networking/AddressFamilyEnum.h"
 #include "QelLibrary/QelDomain/Deadline.h"
 #include "Ssh/SshTestResult.h"
@@ -22,6 +23,9 @@ public:
                          const QelLibrary::QelDomain::Deadline& deadline) = 0;
     virtual void AuthenticateUser(const std::string& username, const std::string& password,
                                   const QelLibrary::QelDomain::Deadline& deadline) = 0;
+    // The private key AuthenticateUser tries before the password (as the OpenSSH client does); without one,
+    // or with one that is not given, it logs in by password only.
+    virtual void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) = 0;
     virtual void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
                                  const QelLibrary::QelDomain::Deadline& deadline) = 0;
     // Hands the result over; later calls return an empty handle.

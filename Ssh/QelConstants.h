@@ -92,7 +92,8 @@ struct Password
     static constexpr char Description[] =
         "Password(plaintext) of the corresponding username for the SSH connection.";
     static constexpr bool Secret = true;
-    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::RequiredCliRequiredJson;
+    // Optional since a private key may log in instead; the policy factory requires one of the two.
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
 };
 
@@ -192,6 +193,41 @@ struct Unsecured
         "Enable unsecured mode (primarily enables logging of sensitive QEL input/output values).";
     static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
+};
+
+// Key login. The key is tried before the password, as the OpenSSH client does.
+struct PrivateKey
+{
+    static constexpr char ShortFlag = 'k';
+    static constexpr char LongFlag[] = "privateKey";
+    static constexpr char Description[] =
+        "Private key (its text) for public key authentication, OpenSSH or PEM format: ed25519, ECDSA or "
+        "RSA.\n"
+        "    Tried before the password; give either privateKey or privateKeyFile.\n"
+        "    An RSA key logs in only where the server accepts SHA-1 RSA signatures (ssh-rsa).";
+    static constexpr bool Secret = true;
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
+struct PrivateKeyFile
+{
+    static constexpr char ShortFlag = 'K';
+    static constexpr char LongFlag[] = "privateKeyFile";
+    static constexpr char Description[] =
+        "Path of a file holding the private key, read once at start; instead of privateKey.";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
+struct PrivateKeyPassphrase
+{
+    static constexpr char ShortFlag = 'W';
+    static constexpr char LongFlag[] = "privateKeyPassphrase";
+    static constexpr char Description[] = "Passphrase of the private key, when one protects it.";
+    static constexpr bool Secret = true;
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Any;
 };
 
 struct Help

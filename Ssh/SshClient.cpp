@@ -29,6 +29,11 @@ void SshClient::AuthenticateUser(const std::string& username, const std::string&
     m_impl->AuthenticateUser(username, password, deadline);
 }
 
+void SshClient::UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key)
+{
+    m_impl->UsePrivateKey(key);
+}
+
 void SshClient::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
                                 const QelLibrary::QelDomain::Deadline& deadline)
 {

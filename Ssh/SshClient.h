@@ -23,6 +23,7 @@ public:
                  const QelLibrary::QelDomain::Deadline& deadline) override;
     void AuthenticateUser(const std::string& username, const std::string& password,
                           const QelLibrary::QelDomain::Deadline& deadline) override;
+    void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) override;
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
                          const QelLibrary::QelDomain::Deadline& deadline) override;
     std::unique_ptr<SshTestResult> GetResults() override;

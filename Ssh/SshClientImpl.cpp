@@ -1,6 +1,5 @@
 #include "Ssh/SshClientImpl.h"
 
-#include <cstring>
 #include <utility>
 
 #include "QelLibrary/Networking/XConnectError.h"
@@ -11,6 +10,7 @@
 #include "QelLibrary/QelLogger/StringFormat.h"
 #include "Ssh/Libssh2/SessionStepRunner.h"
 #include "Ssh/Libssh2/ShellChannel.h"
+#include "Ssh/Libssh2/UserAuthentication.h"
 #include "Ssh/OpenTcpConnection.h"
 #include "Ssh/SshHandshake.h"
 #include "Ssh/SshTestErrorKeys.h"
@@ -173,31 +173,28 @@ void SshClient::SshClientImpl::AuthenticateUser(const std::string& username, con
     {
         throw XLibssh2Error("User cannot be authenticated before creating a session.", LIBSSH2_ERROR_BAD_USE);
     }
-    const int result = LogInWithPassword(username, password, deadline);
+    const Libssh2::AuthenticationOutcome outcome = Libssh2::AuthenticateWithKeyThenPassword(
+        m_session.get(),
+        Libssh2::SessionStepRunner(m_session.get(), m_socket->GetSocketDescriptor(), deadline), username,
+        password, m_privateKey);
+    // Every method tried counts: the key, then the password.
     m_timeline.authenticationEnd = SshPhaseTimeline::Clock::now();
+    const int result = outcome.code;
     if (result < 0)
     {
         const std::string& errorKey =
             result == LIBSSH2_ERROR_PASSWORD_EXPIRED ? SshTestErrorKeys::PasswordExpiredError
             : result == LIBSSH2_ERROR_TIMEOUT        ? CommonTestErrors::TooMuchTimeError
                                                      : SshTestErrorKeys::AuthenticationFailedError;
-        RecordError(errorKey, "User authentication failed with status: " + std::to_string(result));
+        const bool keyExplains =
+            !outcome.keyDetails.empty() && errorKey == SshTestErrorKeys::AuthenticationFailedError;
+        RecordError(errorKey, keyExplains
+                                  ? outcome.keyDetails
+                                  : "User authentication failed with status: " + std::to_string(result));
         throw XLibssh2Error("User authentication failed.", result);
     }
+    m_result->SetAuthenticationMethod(outcome.method);
     Log(LogLevelEnum::Info, "User has been authenticated successfully.");
-}
-
-int SshClient::SshClientImpl::LogInWithPassword(const std::string& username, const std::string& password,
-                                                const Deadline& deadline)
-{
-    return Libssh2::SessionStepRunner(m_session.get(), m_socket->GetSocketDescriptor(), deadline)
-        .Run(
-            [&]
-            {
-                return libssh2_userauth_password_ex(m_session.get(), username.c_str(),
-                                                    std::strlen(username.c_str()), password.c_str(),
-                                                    std::strlen(password.c_str()), nullptr);
-            });
 }
 
 void SshClient::SshClientImpl::ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,

@@ -41,6 +41,7 @@ public:
     void Connect(const std::string& hostName, uint16_t port, QelLibrary::Networking::AddressFamilyEnum family,
                  const Deadline& deadline);
     void AuthenticateUser(const std::string& username, const std::string& password, const Deadline& deadline);
+    void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) { m_privateKey = key; }
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
     std::unique_ptr<SshTestResult> GetResults();
     void SetTraceMaskFor(bool debug, bool unsecured);
@@ -59,7 +60,6 @@ private:
     void HandshakeAndCheckHostKey(const Deadline& deadline);
     void RecordHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key);
     void CheckHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key);
-    int LogInWithPassword(const std::string& username, const std::string& password, const Deadline& deadline);
     void RunCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
 
     // Both record `error` under `errorKey`. The first throws the exception being handled on, so it may only
@@ -84,6 +84,7 @@ private:
     Libssh2::Libssh2SessionPtr m_session;
     int m_traceMask = 0;
     QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
+    QelLibrary::Crypto::PrivateKey m_privateKey;
     SshPhaseTimeline m_timeline;
 };
 }  // namespace Ssh

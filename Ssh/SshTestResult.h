@@ -65,6 +65,10 @@ public:
     // Moves the captured output out, leaving the result without it.
     std::string TakeCommandExecutionResult() { return std::exchange(m_commandExecutionResult, {}); }
 
+    // "publickey" or "password" once the user is logged in; empty before.
+    const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
+    void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
+
     // SHA-256 of the server's host key blob in hex, and the key's algorithm name; empty until the key
     // exchange finished.
     const std::string& GetHostFingerprint() const { return m_hostFingerprint; }
@@ -96,6 +100,7 @@ private:
     std::string m_commandExecutionResult;
     std::string m_hostFingerprint;
     std::string m_hostKeyType;
+    std::string m_authenticationMethod;
     std::string m_error;
     std::string m_errorDetails;
 };

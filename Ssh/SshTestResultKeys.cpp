@@ -22,4 +22,6 @@ const std::string SshTestResultKeys::CommandExecutionResult =
 const std::string SshTestResultKeys::HostFingerprintHexEncoded =
     KqSshResultsMetricsPrefix + "host-fingerprint.hex-encoded";
 const std::string SshTestResultKeys::HostKeyType = KqSshResultsMetricsPrefix + "host-key-type";
+const std::string SshTestResultKeys::AuthenticationMethod =
+    KqSshResultsMetricsPrefix + "authentication-method";
 }  // namespace Ssh

@@ -114,6 +114,7 @@ void SshTestResultSerializer::FillMetricData(IJsonWrapper& json, const SshTestRe
     SetIfMeasured(json, SshTestResultKeys::AuthenticationMs, result.GetAuthenticationDuration());
     SetIfNotEmpty(json, SshTestResultKeys::HostFingerprintHexEncoded, result.GetHostFingerprint());
     SetIfNotEmpty(json, SshTestResultKeys::HostKeyType, result.GetHostKeyType());
+    SetIfNotEmpty(json, SshTestResultKeys::AuthenticationMethod, result.GetAuthenticationMethod());
     SetCommandExecutionMembers(json, result, std::move(commandOutput));
 }
 }  // namespace Ssh

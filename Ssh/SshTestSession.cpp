@@ -75,7 +75,8 @@ int SshTestSession::ExecuteTest(int argc, const char* const* argv)
 void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 {
     ConfigureForTest(*m_logger, policy.GetTestId(), policy.IsDebugModeEnabled(),
-                     {policy.GetUsername().Get(), policy.GetPassword().Get()});
+                     {policy.GetUsername().Get(), policy.GetPassword().Get(),
+                      policy.GetPrivateKey().GetText().Get(), policy.GetPrivateKey().GetPassphrase().Get()});
     m_logger->WriteSanitizedLog(LogLevelEnum::Debug, StringFormat("Test Input: {}", policy.ToString()));
 }
 
@@ -95,6 +96,7 @@ void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
         return;
     }
     m_sshClient->Connect(policy.GetHostName(), policy.GetPortNumber(), family, deadline);
+    m_sshClient->UsePrivateKey(policy.GetPrivateKey());
     m_sshClient->AuthenticateUser(policy.GetUsername().Get(), policy.GetPassword().Get(), deadline);
     // Called even without time left: the client records a deadline passed before commands that were due.
     m_sshClient->ExecuteCommands(policy.GetCommands(), policy.GetMaxDownloadBytes(), deadline);

@@ -42,6 +42,12 @@ std::string SshTestSessionPolicy::ToString() const
     {
         text += ", Host Key Fingerprints: " + m_expectedHostKeys.ToString();
     }
+    if (m_privateKey.IsGiven())
+    {
+        // Only the key's type: its text is a secret even in unsecured mode.
+        text += ", Private Key: " + m_privateKey.GetAlgorithm() +
+                (m_privateKey.IsEncrypted() ? " (with passphrase)" : "");
+    }
     return text;
 }
 }  // namespace Ssh

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "QelLibrary/Crypto/ExpectedHostKeys.h"
+#include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
 #include "Ssh/QelConstants.h"
 
@@ -36,6 +37,10 @@ public:
 
     const SensitiveString& GetPassword() const { return m_password; }
     void SetPassword(const std::string& password);
+
+    // Not given when the test logs in by password only.
+    const QelLibrary::Crypto::PrivateKey& GetPrivateKey() const { return m_privateKey; }
+    void SetPrivateKey(const QelLibrary::Crypto::PrivateKey& key) { m_privateKey = key; }
 
     // The decoded plain text of the commands.
     const std::string& GetCommands() const { return m_commands; }
@@ -70,6 +75,7 @@ private:
     std::string m_testId;
     SensitiveString m_username;
     SensitiveString m_password;
+    QelLibrary::Crypto::PrivateKey m_privateKey;
     std::string m_commands;
     std::string m_hostName;
     uint16_t m_portNumber = QelConstants::DefaultSshPort;

@@ -10,6 +10,7 @@
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
 #include "QelLibrary/IoHandler/MaxDownloadsBytesValidator.h"
+#include "QelLibrary/IoHandler/PrivateKeyOptions.h"
 #include "QelLibrary/IoHandler/QelCommandOptionDeclaration.h"
 #include "QelLibrary/IoHandler/SecretOption.h"
 #include "QelLibrary/IoHandler/TimeoutValidator.h"
@@ -68,6 +69,9 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
             {C::Commands::ShortFlag}),
         Declare<C::Debug>({settings, C::Debug::DatakeyName}),
         Declare<C::Unsecured>({}),
+        Declare<C::PrivateKey>({capabilities, CommonTestOptions::AuthPrivateKey}),
+        Declare<C::PrivateKeyFile>({capabilities, CommonTestOptions::AuthPrivateKeyFile}),
+        Declare<C::PrivateKeyPassphrase>({capabilities, CommonTestOptions::AuthPrivateKeyPassphrase}),
     };
 }
 
@@ -206,6 +210,13 @@ void SshTestSessionPolicyFactory::ReadCredentials(SshTestSessionPolicy& policy) 
     if (ReadSecretOption(*m_command, QelConstants::Password::ShortFlag, "password", secret))
     {
         policy.SetPassword(secret.Get());
+    }
+    policy.SetPrivateKey(QelLibrary::IoHandler::ReadPrivateKeyOptions(
+        *m_command, {QelConstants::PrivateKey::ShortFlag, QelConstants::PrivateKeyFile::ShortFlag,
+                     QelConstants::PrivateKeyPassphrase::ShortFlag}));
+    if (policy.GetPassword().IsEmpty() && !policy.GetPrivateKey().IsGiven())
+    {
+        throw XInvalidTestInputError("Either a password or a private key must be given.");
     }
 }
 

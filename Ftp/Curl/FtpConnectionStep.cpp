@@ -51,6 +51,27 @@ void ApplyFtpConnectOptions(FtpConnectionMode mode, void* handle)
     }
 }
 
+// Only the methods given: never an agent, a key of the user's own (~/.ssh) or keyboard-interactive login.
+// With a key, libcurl tries it before the password, as the OpenSSH client does; the public key is derived
+// from the private one when no public key file is given (an empty path asks for that).
+void ApplySftpLoginOptions(void* handle, const KeyFilePaths& keyFiles,
+                           const QelLibrary::QelDomain::SensitiveString& passphrase, bool withPassword)
+{
+    if (keyFiles.privateKey.empty())
+    {
+        CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+        return;
+    }
+    const long methods = CURLSSH_AUTH_PUBLICKEY | (withPassword ? CURLSSH_AUTH_PASSWORD : 0L);
+    CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, methods);
+    CurlSetOption(handle, CURLOPT_SSH_PRIVATE_KEYFILE, keyFiles.privateKey.c_str());
+    CurlSetOption(handle, CURLOPT_SSH_PUBLIC_KEYFILE, keyFiles.publicKey.c_str());
+    if (!passphrase.IsEmpty())
+    {
+        CurlSetOption(handle, CURLOPT_KEYPASSWD, passphrase.Get().c_str());
+    }
+}
+
 // What the connection step's own resolution chose.
 struct ResolvedTarget
 {
@@ -61,7 +82,8 @@ struct ResolvedTarget
 
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
-                                                                 const FtpTestSessionPolicy& policy)
+                                                                 const FtpTestSessionPolicy& policy,
+                                                                 const KeyFilePaths& keyFiles)
 {
     const bool proxyFlow = IsProxyFlow(policy);
     if (proxyFlow && resolveRules != nullptr)
@@ -72,11 +94,12 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
     {
         throw XInvalidOperationError("Direct flow requires a destination resolve rule.");
     }
-    return [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
-            proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(),
-            proxyUsername = policy.GetProxyUsername(), proxyPassword = policy.GetProxyPassword(),
-            mode = policy.GetFtpConnectionMode(), ignoreSslErrors = policy.IsSslErrorsIgnored(),
-            protocol = policy.GetProtocol()](IFtpTestCurlSession& session)
+    return
+        [url, resolveRules, username = policy.GetUsername(), password = policy.GetPassword(), proxyFlow,
+         proxyUrl = policy.GetFtpProxyUrl().GetEffectiveCurlUrl(), proxyUsername = policy.GetProxyUsername(),
+         proxyPassword = policy.GetProxyPassword(), mode = policy.GetFtpConnectionMode(),
+         ignoreSslErrors = policy.IsSslErrorsIgnored(), protocol = policy.GetProtocol(), keyFiles,
+         passphrase = policy.GetPrivateKey().GetPassphrase()](IFtpTestCurlSession& session)
     {
         void* handle = session.GetRawHandle();
         if (proxyFlow)
@@ -115,7 +138,7 @@ IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::stri
                 ApplyFtpConnectOptions(mode, handle);
                 return;
             case FtpTestProtocol::SFTP:
-                CurlSetOption(handle, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+                ApplySftpLoginOptions(handle, keyFiles, passphrase, !password.IsEmpty());
                 return;
             default:
                 throw XInvalidOperationError(
@@ -202,8 +225,10 @@ CurlSlistPointer FtpConnectionStep::PinTarget(QelLibrary::Networking::IDnsResolu
 }
 
 void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const ServerIdentityCheck& identity,
-                                        const Deadline& deadline, FtpTestResult& result) const
+                                        const Deadline& deadline, SftpLoginTrace& loginTrace,
+                                        FtpTestResult& result) const
 {
+    const bool sftp = m_policy.GetProtocol() == FtpTestProtocol::SFTP;
     const std::string rootUrl =
         BuildCurlUrl(m_policy.GetProtocol(), m_policy.GetFtpsSecurityMode(), m_policy.GetHostname(),
                      m_hostType, m_policy.GetPortNumber(), "/");
@@ -215,10 +240,14 @@ void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const Serv
     }
     Clock::time_point start;
     CURLcode code = session.ResetDefaultAndPerform(
-        [&rootUrl, &tcpTimer, &start](IFtpTestCurlSession& performing)
+        [sftp, &loginTrace, &rootUrl, &tcpTimer, &start](IFtpTestCurlSession& performing)
         {
             CurlSetOption(performing.GetRawHandle(), CURLOPT_URL, rootUrl.c_str());
             CurlSetOption(performing.GetRawHandle(), CURLOPT_NOBODY, 1L);
+            if (sftp)
+            {
+                loginTrace.Install(performing.GetRawHandle());
+            }
             if (tcpTimer)
             {
                 tcpTimer->Install(performing.GetRawHandle());
@@ -232,7 +261,10 @@ void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const Serv
         code = CURLE_OPERATION_TIMEDOUT;
     }
     RecordTimings(ReadTimeline(session.GetRawHandle(), start, tcpTimer), result);
-    if (!identity.Record(code, session.GetRawHandle(), result))
+    // The server's identity first: a refused one ended the connection before any login.
+    if (!identity.Record(code, session.GetRawHandle(), result) &&
+        (!sftp ||
+         !loginTrace.Record(code, m_policy.GetPrivateKey(), !m_policy.GetPassword().IsEmpty(), result)))
     {
         RecordCurlFailure(FtpTestOperation::Connect, m_policy.GetProtocol(), code, session, result);
     }

@@ -11,6 +11,7 @@
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/Curl/ServerIdentityCheck.h"
+#include "Ftp/Curl/SftpLoginTrace.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
@@ -43,9 +44,11 @@ public:
 
     // Connects and logs in through `session`, whose standing settings already say where and how (`identity`
     // installed among them); records the durations, what the server showed of its identity and any failure
-    // in the result.
+    // in the result. Over SFTP `loginTrace` reads the login (which method logged in, why a key did not); it
+    // must outlive the session's handle, which may call it until it is reset.
     void ConnectAndLogIn(IFtpTestCurlSession& session, const ServerIdentityCheck& identity,
-                         const QelLibrary::QelDomain::Deadline& deadline, FtpTestResult& result) const;
+                         const QelLibrary::QelDomain::Deadline& deadline, SftpLoginTrace& loginTrace,
+                         FtpTestResult& result) const;
 
 private:
     // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.
@@ -61,9 +64,18 @@ private:
     std::string m_fileUrl;
 };
 
+// The files libcurl reads the policy's private key and its public half from (SFTP key login); empty paths
+// without a key, and an empty public key path to have it derived from the private key.
+struct KeyFilePaths
+{
+    std::string privateKey;
+    std::string publicKey;
+};
+
 // Where and how to connect: proxy or pinned address, URL, credentials and the protocol's security options.
 // `resolveRules` must be set exactly in the direct flow.
 IFtpTestCurlSession::SettingsApplier BuildConnectSettingsApplier(const std::string& url,
                                                                  curl_slist* resolveRules,
-                                                                 const FtpTestSessionPolicy& policy);
+                                                                 const FtpTestSessionPolicy& policy,
+                                                                 const KeyFilePaths& keyFiles = {});
 }  // namespace Ftp::Curl

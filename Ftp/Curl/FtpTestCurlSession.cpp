@@ -77,6 +77,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
                                        std::shared_ptr<QelLibrary::QelLogger::ILogger> logger)
     : m_logger(std::move(logger)),
       m_trace(m_logger.get()),
+      m_loginTrace(policy.IsDebugModeEnabled() ? &m_trace : nullptr),
       m_cutter(deadline),
       m_identity(policy, std::chrono::system_clock::now())
 {
@@ -88,8 +89,9 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     m_resolveRules = step.PinTarget(dns, deadline, result);
     if (!result.HasError())
     {
-        m_connectSettings = BuildConnectSettingsApplier(step.FileUrl(), m_resolveRules.get(), policy);
-        step.ConnectAndLogIn(*this, m_identity, deadline, result);
+        m_connectSettings = BuildConnectSettingsApplier(step.FileUrl(), m_resolveRules.get(), policy,
+                                                        HandOverKeyFiles(policy));
+        step.ConnectAndLogIn(*this, m_identity, deadline, m_loginTrace, result);
     }
     if (result.HasError())
     {
@@ -99,6 +101,24 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
 }
 
 FtpTestCurlSession::~FtpTestCurlSession() = default;
+
+KeyFilePaths FtpTestCurlSession::HandOverKeyFiles(const FtpTestSessionPolicy& policy)
+{
+    KeyFilePaths keyFiles;
+    const QelLibrary::Crypto::PrivateKey& key = policy.GetPrivateKey();
+    if (policy.GetProtocol() != FtpTestProtocol::SFTP || !key.IsGiven())
+    {
+        return keyFiles;
+    }
+    m_privateKeyFile.emplace("qel-sftp-key", key.GetText().Get());
+    keyFiles.privateKey = m_privateKeyFile->GetPath();
+    if (!key.GetPublicKeyLine().empty())
+    {
+        m_publicKeyFile.emplace("qel-sftp-public-key", key.GetPublicKeyLine() + "\n");
+        keyFiles.publicKey = m_publicKeyFile->GetPath();
+    }
+    return keyFiles;
+}
 
 CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& operationSettings,
                                                     const Deadline& deadline)

@@ -3,17 +3,21 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 
 #include "Ftp/Curl/CurlLibrary.h"
 #include "Ftp/Curl/CurlTraceSink.h"
+#include "Ftp/Curl/FtpConnectionStep.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
 #include "Ftp/Curl/ServerIdentityCheck.h"
+#include "Ftp/Curl/SftpLoginTrace.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
 #include "QelLibrary/Networking/DeadlineSocketCutter.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
+#include "QelLibrary/Process/SealedMemoryFile.h"
 #include "QelLibrary/QelLogger/ILogger.h"
 
 namespace Ftp::Curl
@@ -38,6 +42,9 @@ public:
     void* GetRawHandle() const override { return m_handle.get(); }
 
 private:
+    // The key of an SFTP key login as sealed in-memory files, kept as long as the handle; no paths otherwise.
+    KeyFilePaths HandOverKeyFiles(const FtpTestSessionPolicy& policy);
+
     struct EasyHandleDeleter
     {
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -48,6 +55,12 @@ private:
     CurlLibrary m_library;
     std::shared_ptr<QelLibrary::QelLogger::ILogger> m_logger;
     CurlTraceSink m_trace;
+    // libcurl calls it during the connection step's perform and may call it until the next reset.
+    SftpLoginTrace m_loginTrace;
+    // The private key for an SFTP key login, which libcurl reads only from a file: it never reaches a disk.
+    std::optional<QelLibrary::Process::SealedMemoryFile> m_privateKeyFile;
+    // Its public half when the key carries it; otherwise libssh2 derives it.
+    std::optional<QelLibrary::Process::SealedMemoryFile> m_publicKeyFile;
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;

@@ -14,31 +14,23 @@ bool IsControlCharacter(char character)
     const auto code = static_cast<unsigned char>(character);
     return code < 0x20 || code == 0x7F;
 }
-
-// Wipes the plain text when the reader leaves, also by an exception.
-class WipedOnExit
-{
-public:
-    explicit WipedOnExit(std::string& text) : m_text(text) {}
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-    ~WipedOnExit() { QelDomain::SecureWipe(m_text.data(), m_text.size()); }
-
-private:
-    std::string& m_text;
-};
 }  // namespace
 
 bool ReadSecretOption(const IQelCommand& command, char shortFlag, const std::string& what,
-                      QelDomain::SensitiveString& secret)
+                      QelDomain::SensitiveString& secret, SecretLineBreaks lineBreaks)
 {
     std::string plain;
-    const WipedOnExit wipe(plain);
+    const QelDomain::WipeOnExit wipe(plain);
     if (!command.TryGet(shortFlag, plain))
     {
         return false;
     }
-    if (std::any_of(plain.begin(), plain.end(), IsControlCharacter))
+    const auto isRefused = [lineBreaks](char character)
+    {
+        const bool lineBreak = character == '\n' || character == '\r';
+        return IsControlCharacter(character) && !(lineBreak && lineBreaks == SecretLineBreaks::Allowed);
+    };
+    if (std::any_of(plain.begin(), plain.end(), isRefused))
     {
         // The value itself is never quoted: it is a secret.
         throw XInvalidTestInputError("The " + what + " must not contain control characters.");

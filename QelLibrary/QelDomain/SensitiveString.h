@@ -24,4 +24,17 @@ private:
 
 // Overwrites the first `length` bytes with zeros in a way the optimiser may not remove.
 void SecureWipe(char* data, std::size_t length);
+
+// Wipes a plain working copy of a secret when the scope ends, also by an exception.
+class WipeOnExit
+{
+public:
+    explicit WipeOnExit(std::string& text) : m_text(text) {}
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+    ~WipeOnExit() { SecureWipe(m_text.data(), m_text.size()); }
+
+private:
+    std::string& m_text;
+};
 }  // namespace QelLibrary::QelDomain

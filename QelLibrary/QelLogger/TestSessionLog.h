@@ -13,7 +13,8 @@ namespace QelLibrary::QelLogger
 // answer help, bad input and a failed result document alike.
 
 // Tags every later line with the test identifier, lets debug lines through only in debug mode and masks the
-// lines that hold one of `secrets`.
+// lines that hold one of `secrets`. A secret spanning lines (a private key) masks every line holding any one
+// of its lines.
 void ConfigureForTest(ILogger& logger, const std::string& testId, bool debugMode,
                       const std::unordered_set<std::string>& secrets);
 

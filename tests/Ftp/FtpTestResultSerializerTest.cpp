@@ -50,6 +50,7 @@ TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrd
     result.SetConnectDuration(Milliseconds(20));
     result.SetSslDuration(Milliseconds(35));
     result.SetLoginDuration(Milliseconds(61));
+    result.SetAuthenticationMethod("publickey");
     result.SetUploadDuration(Milliseconds(40));
     result.SetUploadSizeBytes(10000);
     result.SetDownloadDuration(Milliseconds(30));
@@ -62,6 +63,7 @@ TEST_F(FtpTestResultSerializerTest, SuccessfulRunWritesEveryMeasuredStepInKeyOrd
                  R"("common.results.host.name":"ftp.example.com","common.results.metrics.connect.ms":20,)"
                  R"("common.results.metrics.dns.ms":3,"common.results.metrics.duration.ms":128,)"
                  R"("common.results.metrics.ssl.ms":35,"common.test.test-id":"ftps-test-7",)"
+                 R"("kq-ftp.results.metrics.authentication-method":"publickey",)"
                  R"("kq-ftp.results.metrics.download-size.number":10000,)"
                  R"("kq-ftp.results.metrics.download-time.ms":30,)"
                  R"("kq-ftp.results.metrics.login-time.ms":61,)"

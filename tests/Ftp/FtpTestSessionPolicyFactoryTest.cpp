@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/QelDomain/XBrokenInvariantsError.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
+#include "TestSupport/GeneratedKeys.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -200,6 +203,26 @@ Input Type: String
 Flags: -M, --proxy-password
 Datakey: /Capabilities/test.proxy.password
 Description: Proxy password for the FTP connection. This is meant to be used along with the proxy option.
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
+Flags: -k, --private-key
+Datakey: /Capabilities/common.test.auth-private-key
+Description: SFTP only: private key (its text) for public key authentication, OpenSSH or PEM format: ed25519, ECDSA or RSA.
+        Tried before the password; give either private-key or private-key-file.
+        An RSA key logs in only where the server accepts SHA-1 RSA signatures (ssh-rsa).
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
+Flags: -K, --private-key-file
+Datakey: /Capabilities/common.test.auth-private-key-file
+Description: SFTP only: path of a file holding the private key, read once at start; instead of private-key.
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
+Flags: -W, --private-key-passphrase
+Datakey: /Capabilities/common.test.auth-private-key-passphrase
+Description: SFTP only: passphrase of the private key, when one protects it.
 Requirement: Optional for CLI. Optional for JSON.
 Input Type: String
 
@@ -433,6 +456,44 @@ TEST_F(FtpTestSessionPolicyFactoryTest, ServerIdentityInputsReachThePolicyForThe
         EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
                                                                            message));
     }
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, PrivateKeyLogsInOverSftpOnly)
+{
+    const std::string key = TestSupport::GeneratedKeyText("ed25519");
+    const std::string sftpUrl = "kq-sftp://127.0.0.1/upload/file.bin";
+    const std::string sftpOnly =
+        "The private key options are for SFTP only; FTP and FTPS log in with a user name and password.";
+    const std::pair<Arguments, std::string> refused[] = {
+        {{"-u", Url, "-G", "-k", key}, sftpOnly},
+        {{"-u", "kq-ftps://127.0.0.1/f", "-G", "-K", "/nonexistent"}, sftpOnly},
+        {{"-u", Url, "-G", "-W", "phrase"}, sftpOnly},
+        {{"-u", sftpUrl, "-G", "-k", key, "-K", TestSupport::GeneratedKeyPath("ed25519")},
+         "The private key and the private key file cannot be given together."},
+        {{"-u", sftpUrl, "-G", "-k", "garbage"},
+         "The private key cannot be used: it is not a private key in OpenSSH or PEM format."},
+    };
+    for (const auto& [arguments, message] : refused)
+    {
+        EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
+                                                                           message));
+    }
+
+    // Without a password of the user's own, the key is the only method tried.
+    ASSERT_EQ(RunCommandLine({"-u", sftpUrl, "-G", "-n", "bob", "--private-key-file",
+                              TestSupport::GeneratedKeyPath("ecdsa384-pass"), "--private-key-passphrase",
+                              TestSupport::GeneratedKeyPassphrase}),
+              "");
+    EXPECT_EQ(m_policy->GetPrivateKey().GetAlgorithm(), "ecdsa-sha2-nistp384");
+    EXPECT_EQ(m_policy->GetPrivateKey().GetPassphrase().Get(), TestSupport::GeneratedKeyPassphrase);
+    EXPECT_TRUE(m_policy->GetPassword().IsEmpty());
+    std::ostringstream text;
+    text << *m_policy;
+    EXPECT_NE(text.str().find(", Private Key: ecdsa-sha2-nistp384 (with passphrase)"), std::string::npos);
+
+    ASSERT_EQ(RunCommandLine({"-u", sftpUrl, "-G", "-n", "bob", "-p", "pw", "-k", key}), "");
+    EXPECT_EQ(m_policy->GetPrivateKey().GetText().Get(), key);
+    EXPECT_EQ(m_policy->GetPassword().Get(), "pw");
 }
 
 TEST_F(FtpTestSessionPolicyFactoryTest, InvalidBypassPatternIsRefusedAsInput)

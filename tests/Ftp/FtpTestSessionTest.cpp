@@ -117,7 +117,8 @@ TEST(FtpTestSessionTest, RunsTheClientAndWritesItsResultEvenWhenTheTestFailed)
     EXPECT_EQ(f.stdoutHandler->writes, std::vector<std::string>{"{\"error\":\"some.key\"}"});
     EXPECT_EQ(f.logger->GetLoggerId(), "test-7");
     EXPECT_EQ(f.logger->GetLogLevelCutoff(), LogLevelEnum::Info);
-    EXPECT_EQ(f.logger->hints, (std::unordered_set<std::string>{"alice", "s3cret", ""}));
+    // The proxy credentials are not given: an empty secret hides nothing and is no hint.
+    EXPECT_EQ(f.logger->hints, (std::unordered_set<std::string>{"alice", "s3cret"}));
     EXPECT_TRUE(f.logger->entries.empty()) << "the test input is a debug entry";
 }
 

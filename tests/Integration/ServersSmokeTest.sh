@@ -133,8 +133,8 @@ presents() {
 }
 expect 0 "sshd on $QEL_SSH_ED25519_PORT presents only its ed25519 key" -- \
   presents "$QEL_SSH_ED25519_PORT" "$QEL_SSH_HOST_KEYS/host_ed25519_key.pub"
-expect 0 "sshd on $QEL_SSH_RSA_PORT presents only its RSA key" -- \
-  presents "$QEL_SSH_RSA_PORT" "$QEL_SSH_HOST_KEYS/host_rsa_key.pub"
+expect 0 "sshd on $QEL_SSH_RSA_HOST_KEY_PORT presents only its RSA key" -- \
+  presents "$QEL_SSH_RSA_HOST_KEY_PORT" "$QEL_SSH_HOST_KEYS/host_rsa_key.pub"
 expect 1 "the impostors' keys are not the real server's" -- \
   cmp -s "$QEL_SSH_HOST_KEYS/host_ecdsa_key.pub" "$QEL_IMPOSTOR_HOST_KEYS/host_ecdsa_key.pub"
 
@@ -153,6 +153,21 @@ if [ -n "$QEL_FTPS_IMPLICIT_VALID_HOST" ]; then
   expect 0 "implicit ftps with the valid certificate under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" \
     -o /dev/null "ftps://$QEL_FTPS_IMPLICIT_VALID_HOST:$QEL_FTPS_IMPLICIT_PORT$QEL_READONLY_FILE"
 fi
+# Key login: the key-only user logs in with its keys and never with its password; the RSA key only on the sshd
+# that accepts SHA-1 RSA signatures. No agent, no key of the caller's own.
+KEY_SSH=(ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR
+  -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none -o PreferredAuthentications=publickey
+  -o ConnectTimeout=10)
+expect 0 "ssh key login (ed25519)" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/ed25519" -p "$QEL_SSH_PORT" \
+  "$QEL_KEY_USER@$QEL_HOST4" true
+expect 255 "ssh key login with a key not authorized is refused" -- "${KEY_SSH[@]}" -i "$QEL_KEY_DIR/unauthorized" \
+  -p "$QEL_SSH_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
+SSHPASS=$QEL_KEY_USER_PASSWORD expect 255 "the key-only user is never asked for its password" -- "${SSH[@]}" \
+  "$QEL_KEY_USER@$QEL_HOST4" true
+expect 0 "ssh key login (RSA, SHA-1 only) where ssh-rsa is accepted" -- "${KEY_SSH[@]}" -o PubkeyAcceptedAlgorithms=ssh-rsa \
+  -i "$QEL_KEY_DIR/rsa" -p "$QEL_SSH_RSA_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
+expect 255 "ssh key login (RSA, SHA-1 only) is refused elsewhere" -- "${KEY_SSH[@]}" \
+  -o PubkeyAcceptedAlgorithms=ssh-rsa -i "$QEL_KEY_DIR/rsa" -p "$QEL_SSH_PORT" "$QEL_KEY_USER@$QEL_HOST4" true
 
 # Proxies: CONNECT to the FTP control and data ports.
 PROXY=http://$QEL_HOST4:$QEL_PROXY_PORT

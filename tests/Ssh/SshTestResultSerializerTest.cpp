@@ -52,6 +52,7 @@ SshTestResult AuthenticatedResult()
     result.SetKeyExchangeDuration(Milliseconds(4));
     result.SetServiceRequestExchangeDuration(Milliseconds(5));
     result.SetAuthenticationDuration(Milliseconds(6));
+    result.SetAuthenticationMethod("publickey");
     return result;
 }
 
@@ -62,6 +63,7 @@ std::string AuthenticatedDocument(const std::string& commandMembers)
            R"("common.results.host.address":"127.0.0.1","common.results.host.address.port":22,)"
            R"("common.results.host.name":"server.test","common.results.metrics.connect.ms":2,)"
            R"("common.results.metrics.dns.ms":1,"common.test.test-id":"t-1",)"
+           R"("kq-ssh.results.metrics.authentication-method":"publickey",)"
            R"("kq-ssh.results.metrics.authentication.ms":6,"kq-ssh.results.metrics.banner-exchange.ms":3,)" +
            commandMembers +
            R"("kq-ssh.results.metrics.key-exchange.ms":4,"kq-ssh.results.metrics.service-request-exchange.ms":5)"

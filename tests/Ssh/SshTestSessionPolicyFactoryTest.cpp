@@ -11,6 +11,7 @@
 #include "QelLibrary/Networking/UrlComponentsFactory.h"
 #include "QelLibrary/Serialization/SerializationLibraryFactoryProvider.h"
 #include "Ssh/SshTestSessionPolicyFactory.h"
+#include "TestSupport/GeneratedKeys.h"
 #include "TestSupport/StdinPipe.h"
 #include "TestSupport/ThrowsWithMessage.h"
 
@@ -294,7 +295,7 @@ TEST_F(SshTestSessionPolicyFactoryTest, HelpTextListsEveryOptionInOrder)
         "\nFlags: -p, --password"
         "\nDatakey: /Capabilities/common.test.auth-password"
         "\nDescription: Password(plaintext) of the corresponding username for the SSH connection."
-        "\nRequirement: Required for CLI. Required for JSON."
+        "\nRequirement: Optional for CLI. Optional for JSON."
         "\nInput Type: String\n"
         "\nFlags: -c, --commands"
         "\nDatakey: /Capabilities/common.test.send-data-bytes"
@@ -353,6 +354,25 @@ TEST_F(SshTestSessionPolicyFactoryTest, HelpTextListsEveryOptionInOrder)
         "values)."
         "\nRequirement: Optional for CLI. Optional for JSON."
         "\nInput Type: Boolean\n"
+        "\nFlags: -k, --privateKey"
+        "\nDatakey: /Capabilities/common.test.auth-private-key"
+        "\nDescription: Private key (its text) for public key authentication, OpenSSH or PEM format: "
+        "ed25519, "
+        "ECDSA or RSA.\n"
+        "    Tried before the password; give either privateKey or privateKeyFile.\n"
+        "    An RSA key logs in only where the server accepts SHA-1 RSA signatures (ssh-rsa)."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -K, --privateKeyFile"
+        "\nDatakey: /Capabilities/common.test.auth-private-key-file"
+        "\nDescription: Path of a file holding the private key, read once at start; instead of privateKey."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
+        "\nFlags: -W, --privateKeyPassphrase"
+        "\nDatakey: /Capabilities/common.test.auth-private-key-passphrase"
+        "\nDescription: Passphrase of the private key, when one protects it."
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
         "\nFlags: -h, --help"
         "\nDescription: Print help message."
         "\nRequirement: Optional for CLI. Optional for JSON."
@@ -431,6 +451,85 @@ TEST_F(SshTestSessionPolicyFactoryTest, ControlCharactersInCredentialsAreRefused
     {
         EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>([&] { Run(arguments); }, message));
     }
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, AKeyAloneLogsInAndAPasswordIsNoLongerRequired)
+{
+    const std::string keyText = TestSupport::GeneratedKeyText("ed25519-pass");
+    const std::string keyPath = TestSupport::GeneratedKeyPath("ed25519-pass");
+    const std::vector<std::vector<std::string>> givenAs = {
+        {"-k", keyText, "-W", TestSupport::GeneratedKeyPassphrase},
+        {"--privateKeyFile", keyPath, "--privateKeyPassphrase", TestSupport::GeneratedKeyPassphrase},
+    };
+    for (const std::vector<std::string>& keyArguments : givenAs)
+    {
+        SCOPED_TRACE(keyArguments[0]);
+        std::vector<std::string> arguments = {"-u", "server.test", "-n", "operator"};
+        arguments.insert(arguments.end(), keyArguments.begin(), keyArguments.end());
+        ASSERT_EQ(Run(arguments), "");
+        EXPECT_TRUE(m_policy->GetPassword().IsEmpty());
+        EXPECT_EQ(m_policy->GetPrivateKey().GetText().Get(), keyText);
+        EXPECT_EQ(m_policy->GetPrivateKey().GetPassphrase().Get(), TestSupport::GeneratedKeyPassphrase);
+        // The type only: the key's text stays out of the logged input, unsecured mode or not.
+        EXPECT_EQ(m_policy->ToString(),
+                  "Host: server.test, Port: 22, Test ID: , Timeout(s): 30, "
+                  "(Username and Password hidden in secured mode), Commands: , Max Download Bytes: 5000000, "
+                  "Max Command Length: 1000, Debug Mode: Disabled, Unsecured Mode: Disabled, Data Directory: "
+                  "/tmp/, Private Key: ssh-ed25519 (with passphrase)");
+    }
+    // With both, the password is kept for the login after the key.
+    const SshTestSessionPolicy& both = RunWith({"-k", TestSupport::GeneratedKeyText("ecdsa256")});
+    EXPECT_EQ(both.GetPassword().Get(), "s3cret");
+    EXPECT_EQ(both.GetPrivateKey().GetAlgorithm(), "ecdsa-sha2-nistp256");
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, KeyInputsThatCannotLogInAreRefusedBeforeConnecting)
+{
+    const std::string key = TestSupport::GeneratedKeyText("ed25519");
+    const std::string keyPath = TestSupport::GeneratedKeyPath("ed25519");
+    const std::string base[] = {"-u", "server.test", "-n", "operator"};
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{}, "Either a password or a private key must be given."},
+        {{"-W", "phrase"}, "A private key passphrase needs a private key or a private key file."},
+        {{"-k", key, "-K", keyPath}, "The private key and the private key file cannot be given together."},
+        {{"-k", "not a key"},
+         "The private key cannot be used: it is not a private key in OpenSSH or PEM format."},
+        {{"-K", TestSupport::GeneratedKeyPath("ecdsa384-pass")},
+         "The private key cannot be used: it is protected by a passphrase, and none was given."},
+        {{"-k", TestSupport::GeneratedKeyText("rsa-pkcs8-pass"), "-W", "wrong"},
+         "The private key cannot be used: the passphrase is wrong, or the key is damaged."},
+        {{"-K", "/nonexistent/key"},
+         "The private key file /nonexistent/key cannot be read: No such file or directory"},
+        {{"-K", "/tmp"}, "The private key file /tmp cannot be read: it is not a regular file."},
+        {{"-k", "-----BEGIN OPENSSH PRIVATE KEY-----\tb3Blbn"},
+         "The private key must not contain control characters."},
+        {{"-k", key, "-W", "pass\nphrase"},
+         "The private key passphrase must not contain control characters."},
+    };
+    for (const auto& [extra, message] : rows)
+    {
+        std::vector<std::string> arguments(std::begin(base), std::end(base));
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>([&] { Run(arguments); }, message));
+    }
+}
+
+TEST_F(SshTestSessionPolicyFactoryJsonTest, JsonInputCarriesTheKeyWithItsLineBreaks)
+{
+    const std::string key = TestSupport::GeneratedKeyText("ecdsa384-pass");
+    std::string escaped;
+    for (const char character : key)
+    {
+        escaped += character == '\n' ? std::string("\\r\\n") : std::string(1, character);
+    }
+    ASSERT_EQ(RunWithJson(R"({"Capabilities":{"test.common.use-ipv6":false,"test.common.url":"server.test",)"
+                          R"("common.test.auth-username":"operator","common.test.auth-private-key":")" +
+                          escaped + R"(","common.test.auth-private-key-passphrase":")" +
+                          TestSupport::GeneratedKeyPassphrase + R"("},"Settings":{"DataDirectory":"/tmp"}})"),
+              "");
+    EXPECT_EQ(m_policy->GetPrivateKey().GetText().Get(), key);
+    EXPECT_EQ(m_policy->GetPrivateKey().GetAlgorithm(), "ecdsa-sha2-nistp384");
+    EXPECT_TRUE(m_policy->GetPassword().IsEmpty());
 }
 
 TEST_F(SshTestSessionPolicyFactoryJsonTest, HostileJsonValuesAreRefusedAsInput)

@@ -59,6 +59,10 @@ public:
             connect();
         }
     }
+    void UsePrivateKey(const QelLibrary::Crypto::PrivateKey& key) override
+    {
+        calls.push_back("UsePrivateKey " + std::string(key.IsGiven() ? key.GetAlgorithm() : "none"));
+    }
     void AuthenticateUser(const std::string& username, const std::string& password,
                           const Deadline& deadline) override
     {
@@ -160,6 +164,7 @@ TEST_F(SshTestSessionTest, RunsThePhasesInOrderOnOneDeadline)
         "SetTraceMaskFor - -",
         "ExpectHostKeys SHA256:ZyMBFA1efWsjyeNXbI5aZc5hRVvzB7qLz2cB9iziHfQ",
         "Connect server.example:2222 family 10",
+        "UsePrivateKey none",
         "AuthenticateUser alice/s3cret",
         "ExecuteCommands echo hi\n max 100",
     };

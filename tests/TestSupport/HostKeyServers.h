@@ -19,7 +19,7 @@ inline const std::vector<HostKeyServer>& HostKeyServers()
     static const std::vector<HostKeyServer> servers = {
         {"QEL_SSH_PORT", "host_ecdsa_key.pub", "ecdsa-sha2-nistp256"},
         {"QEL_SSH_ED25519_PORT", "host_ed25519_key.pub", "ssh-ed25519"},
-        {"QEL_SSH_RSA_PORT", "host_rsa_key.pub", "ssh-rsa"},
+        {"QEL_SSH_RSA_HOST_KEY_PORT", "host_rsa_key.pub", "ssh-rsa"},
     };
     return servers;
 }

@@ -37,11 +37,13 @@ namespace TestSupport
 //   QEL_TLS_DIR, QEL_WITH_TEST_CA              the certificates (NAME.pem, ca.pem, trusted-certs/) and
 //                                              scripts/with-test-ca, which makes a command trust the
 //                                              authority
-//   QEL_SSH_ED25519_PORT, QEL_SSH_RSA_PORT     sshd presenting its ed25519 or RSA host key (QEL_SSH_PORT:
-//                                              ECDSA); the keys are in QEL_SSH_HOST_KEYS
+//   QEL_SSH_ED25519_PORT, QEL_SSH_RSA_HOST_KEY_PORT   sshd presenting its ed25519 or RSA host key
+//                                              (QEL_SSH_PORT: ECDSA); the keys are in QEL_SSH_HOST_KEYS
 //   QEL_SSH_IMPOSTOR_PORT, QEL_SFTP_IMPOSTOR_PORT   sshd with the host keys in QEL_IMPOSTOR_HOST_KEYS,
-//   logging
-//                                              every authentication request (one for each monitor)
+//                                              logging every authentication request (one for each monitor)
+//   QEL_KEY_USER, QEL_KEY_USER_PASSWORD        the user that logs in by key only; its client keys are in
+//   QEL_KEY_DIR, QEL_KEY_PASSPHRASE            QEL_KEY_DIR, the protected ones under QEL_KEY_PASSPHRASE
+//   QEL_SSH_RSA_PORT                           sshd accepting SHA-1 RSA signatures (ssh-rsa) of user keys
 //   QEL_SERVERS_LOG                            the servers' logs, NAME.log
 class ServersEnvironment
 {

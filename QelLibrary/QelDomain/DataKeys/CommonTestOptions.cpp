@@ -24,4 +24,9 @@ const std::string ProxyFtp = TestProxy + "ftp";
 const std::string ProxyUsername = TestProxy + "username";
 const std::string ProxyPassword = TestProxy + "password";
 const std::string ProxyBypassList = TestProxy + "bypass-list";
+
+// Key login (ssh_monitor, and ftp_monitor over SFTP).
+const std::string AuthPrivateKey = CommonTestOptionsPrefix + "auth-private-key";
+const std::string AuthPrivateKeyFile = CommonTestOptionsPrefix + "auth-private-key-file";
+const std::string AuthPrivateKeyPassphrase = CommonTestOptionsPrefix + "auth-private-key-passphrase";
 }  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions

@@ -20,4 +20,9 @@ extern const std::string ProxyFtp;
 extern const std::string ProxyUsername;
 extern const std::string ProxyPassword;
 extern const std::string ProxyBypassList;
+
+// Key login (ssh_monitor, and ftp_monitor over SFTP).
+extern const std::string AuthPrivateKey;
+extern const std::string AuthPrivateKeyFile;
+extern const std::string AuthPrivateKeyPassphrase;
 }  // namespace QelLibrary::QelDomain::DataKeys::CommonTestOptions

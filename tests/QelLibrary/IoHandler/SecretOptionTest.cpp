@@ -59,6 +59,35 @@ TEST(SecretOptionTest, RefusesEveryControlCharacterWithoutQuotingTheValue)
     }
 }
 
+// A private key's text spans lines; any other control character is refused in it as in a password.
+TEST(SecretOptionTest, LetsLineBreaksThroughOnlyWhereAllowed)
+{
+    for (int code = 1; code < 0x20; ++code)
+    {
+        const bool lineBreak = code == '\n' || code == '\r';
+        const std::string value = "-----BEGIN" + std::string(1, static_cast<char>(code)) + "b3Blbn";
+        const auto command = ParsedSample(value.c_str());
+        SensitiveString secret;
+        if (lineBreak)
+        {
+            EXPECT_TRUE(ReadSecretOption(*command, 'i', "private key", secret,
+                                         QelLibrary::IoHandler::SecretLineBreaks::Allowed))
+                << code;
+            EXPECT_EQ(secret.Get(), value);
+        }
+        else
+        {
+            EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>(
+                [&] {
+                    ReadSecretOption(*command, 'i', "private key", secret,
+                                     QelLibrary::IoHandler::SecretLineBreaks::Allowed);
+                },
+                "The private key must not contain control characters."))
+                << code;
+        }
+    }
+}
+
 // The plain copy the reader goes through is wiped, also when the value is refused.
 TEST(SecretOptionTest, LeavesNoPlainCopyInFreedMemory)
 {

@@ -27,6 +27,20 @@ TEST(TestSessionLogTest, DebugLinesPassOnlyInDebugModeAndSecretsBecomeHints)
     }
 }
 
+// A log line holds at most one line of a multi-line secret (a private key), so each line is a hint of its
+// own.
+TEST(TestSessionLogTest, EveryLineOfAMultiLineSecretBecomesAHint)
+{
+    RecordingLogger logger;
+    // A one-line secret stays whole, blanks and all (the logger matches it trimmed and untrimmed); an empty
+    // one hides nothing.
+    QelLibrary::QelLogger::ConfigureForTest(
+        logger, "test-9", false,
+        {"-----BEGIN KEY-----\r\n b3Blbn \n  \nNzaC1r\n-----END KEY-----\n", " pw ", ""});
+    EXPECT_EQ(logger.hints, (std::unordered_set<std::string>{"-----BEGIN KEY-----", "b3Blbn", "NzaC1r",
+                                                             "-----END KEY-----", " pw "}));
+}
+
 TEST(TestSessionLogTest, HelpTextEndsTheRunOnlyWhenThereIsOne)
 {
     RecordingLogger logger;
