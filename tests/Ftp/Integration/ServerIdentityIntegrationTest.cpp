@@ -30,8 +30,17 @@ class ServerIdentityTest : public TestSupport::ServersTest
 protected:
     std::string Env(const std::string& key) const { return Servers().Get(key); }
 
-    // ftp_monitor reading the small read-only file with the test user's credentials, optionally trusting the
-    // test authority.
+    std::vector<std::string> PasswordLogin() const
+    {
+        return {"-n", Env("QEL_USER"), "-p", Env("QEL_PASSWORD")};
+    }
+    std::vector<std::string> KeyLogin() const
+    {
+        return {"-n", Env("QEL_KEY_USER"), "-K", Env("QEL_KEY_DIR") + "/ed25519"};
+    }
+
+    // ftp_monitor reading the small read-only file with `m_credentials` (the test user's password when
+    // empty), optionally trusting the test authority.
     MonitorRun Monitor(const std::string& url, std::vector<std::string> flags,
                        bool trustTestAuthority = false)
     {
@@ -40,16 +49,11 @@ protected:
         {
             argv = {Env("QEL_WITH_TEST_CA"), Env("QEL_TLS_DIR") + "/trusted-certs", "--"};
         }
-        const std::vector<std::string> monitor = {TestSupport::BuiltProgram("ftp_monitor"),
-                                                  "-u",
-                                                  url,
-                                                  "-n",
-                                                  Env("QEL_USER"),
-                                                  "-p",
-                                                  Env("QEL_PASSWORD"),
-                                                  "-m",
+        const std::vector<std::string> monitor = {TestSupport::BuiltProgram("ftp_monitor"), "-u", url, "-m",
                                                   "-G"};
         argv.insert(argv.end(), monitor.begin(), monitor.end());
+        const std::vector<std::string> credentials = m_credentials.empty() ? PasswordLogin() : m_credentials;
+        argv.insert(argv.end(), credentials.begin(), credentials.end());
         argv.insert(argv.end(), flags.begin(), flags.end());
         TestSupport::ProcessOptions options;
         options.environment["LSAN_OPTIONS"] =
@@ -70,6 +74,9 @@ protected:
                                         "' -pubkey -noout | openssl pkey -pubin -outform der | "
                                         "openssl dgst -sha256 -binary | base64");
     }
+
+    // The login of Monitor's runs; the test user's password when empty.
+    std::vector<std::string> m_credentials;
 };
 
 TEST_F(ServerIdentityTest, SftpReportsEachHostKeyTypeAndChecksTheExpectedFingerprints)
@@ -105,29 +112,37 @@ TEST_F(ServerIdentityTest, SftpReportsEachHostKeyTypeAndChecksTheExpectedFingerp
 }
 
 // The impostor answers on its own port with host keys of its own: pinned to the real server's key, the
-// monitor must leave before sending the user name. Pinned to the impostor's own key it logs in, which shows
-// that the impostor's log would have recorded an attempt.
+// monitor must leave before sending the user name, with a password as with a private key. Pinned to the
+// impostor's own key it logs in, which shows that the impostor's log would have recorded an attempt.
 TEST_F(ServerIdentityTest, SftpImpostorNeverSeesAnAuthenticationAttempt)
 {
     const std::string url = Url("kq-sftp", Env("QEL_HOST4"), Env("QEL_SFTP_IMPOSTOR_PORT"));
     ServerLog log(Env("QEL_SERVERS_LOG") + "/sftp-impostor.log");
+    for (const std::vector<std::string>& credentials : {PasswordLogin(), KeyLogin()})
+    {
+        m_credentials = credentials;
+        const std::string& user = credentials[1];
+        SCOPED_TRACE(credentials[2]);
+        log.Restart();
+        const MonitorRun refused = Monitor(
+            url, {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")});
+        EXPECT_EQ(refused.Error(), FtpTestErrorKeys::HostKeyMismatchError) << Describe(refused);
+        EXPECT_EQ(
+            refused.metrics.value(FtpTestResultKeys::HostFingerprintHexEncoded, ""),
+            TestSupport::SshKeygenFingerprintHex(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
+        EXPECT_FALSE(refused.Has(FtpTestResultKeys::AuthenticationMethod)) << Describe(refused);
+        // The impostor's last word on a connection, whoever closed it.
+        ASSERT_TRUE(log.WaitFor("do_cleanup")) << log.NewText();
+        EXPECT_EQ(log.NewText().find("userauth-request"), std::string::npos) << log.NewText();
+        EXPECT_EQ(log.NewText().find(user), std::string::npos) << log.NewText();
 
-    const MonitorRun refused = Monitor(
-        url, {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")});
-    EXPECT_EQ(refused.Error(), FtpTestErrorKeys::HostKeyMismatchError) << Describe(refused);
-    EXPECT_EQ(refused.metrics.value(FtpTestResultKeys::HostFingerprintHexEncoded, ""),
-              TestSupport::SshKeygenFingerprintHex(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
-    // The impostor's last word on a connection, whoever closed it.
-    ASSERT_TRUE(log.WaitFor("do_cleanup")) << log.NewText();
-    EXPECT_EQ(log.NewText().find("userauth-request"), std::string::npos) << log.NewText();
-    EXPECT_EQ(log.NewText().find(Env("QEL_USER")), std::string::npos) << log.NewText();
-
-    log.Restart();
-    const MonitorRun accepted = Monitor(
-        url,
-        {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")});
-    EXPECT_EQ(accepted.Error(), "") << Describe(accepted);
-    EXPECT_TRUE(log.WaitFor("userauth-request for user " + Env("QEL_USER"))) << log.NewText();
+        log.Restart();
+        const MonitorRun accepted = Monitor(
+            url,
+            {"-F", TestSupport::SshKeygenFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")});
+        EXPECT_EQ(accepted.Error(), "") << Describe(accepted);
+        EXPECT_TRUE(log.WaitFor("userauth-request for user " + user)) << log.NewText();
+    }
 }
 
 // Every certificate the servers present is reported, whether or not it would be trusted and whether or not

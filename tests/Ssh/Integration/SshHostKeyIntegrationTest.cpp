@@ -28,20 +28,28 @@ class SshHostKeyTest : public TestSupport::ServersTest
 protected:
     std::string Env(const std::string& key) const { return Servers().Get(key); }
 
-    // ssh_monitor logging in to the server on `port` as the test user and running one command.
-    MonitorRun Monitor(const std::string& port, std::vector<std::string> flags) const
+    std::vector<std::string> PasswordLogin() const
+    {
+        return {"-n", Env("QEL_USER"), "-p", Env("QEL_PASSWORD")};
+    }
+    std::vector<std::string> KeyLogin() const
+    {
+        return {"-n", Env("QEL_KEY_USER"), "-K", Env("QEL_KEY_DIR") + "/ed25519"};
+    }
+
+    // ssh_monitor logging in to the server on `port` (as the test user by default) and running one command.
+    MonitorRun Monitor(const std::string& port, const std::vector<std::string>& flags,
+                       std::vector<std::string> credentials = {}) const
     {
         std::string commands;
         QelLibrary::Crypto::Base64Codec::Encode("echo identity-checked\n", commands);
-        std::vector<std::string> argv = {TestSupport::BuiltProgram("ssh_monitor"),
-                                         "-u",
-                                         Env("QEL_HOST4") + ":" + port,
-                                         "-n",
-                                         Env("QEL_USER"),
-                                         "-p",
-                                         Env("QEL_PASSWORD"),
-                                         "-c",
-                                         commands};
+        std::vector<std::string> argv = {TestSupport::BuiltProgram("ssh_monitor"), "-u",
+                                         Env("QEL_HOST4") + ":" + port, "-c", commands};
+        if (credentials.empty())
+        {
+            credentials = PasswordLogin();
+        }
+        argv.insert(argv.end(), credentials.begin(), credentials.end());
         argv.insert(argv.end(), flags.begin(), flags.end());
         return TestSupport::RunMonitor("ssh_monitor", argv);
     }
@@ -99,27 +107,36 @@ TEST_F(SshHostKeyTest, FingerprintIsReportedWhenAuthenticationFails)
 }
 
 // The impostor answers on its own port with host keys of its own: pinned to the real server's key, the
-// monitor leaves before any authentication request. Pinned to the impostor's own key it logs in, which shows
-// that the impostor's log would have recorded an attempt.
+// monitor leaves before any authentication request, with a password as with a private key (not even the
+// key's public half is offered). Pinned to the impostor's own key it logs in, which shows that the
+// impostor's log would have recorded an attempt.
 TEST_F(SshHostKeyTest, ImpostorNeverSeesAnAuthenticationAttempt)
 {
     const std::string port = Env("QEL_SSH_IMPOSTOR_PORT");
     TestSupport::ServerLog log(Env("QEL_SERVERS_LOG") + "/ssh-impostor.log");
+    for (const std::vector<std::string>& credentials : {PasswordLogin(), KeyLogin()})
+    {
+        const std::string& user = credentials[1];
+        SCOPED_TRACE(credentials[2]);
+        log.Restart();
+        const MonitorRun refused =
+            Monitor(port, {"-F", SshKeygenFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")},
+                    credentials);
+        EXPECT_EQ(refused.Error(), SshTestErrorKeys::HostKeyMismatchError) << Describe(refused);
+        EXPECT_EQ(refused.metrics.value(SshTestResultKeys::HostFingerprintHexEncoded, ""),
+                  SshKeygenFingerprintHex(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
+        EXPECT_FALSE(refused.Has(SshTestResultKeys::AuthenticationMethod)) << Describe(refused);
+        // The impostor's last word on a connection, whoever closed it.
+        ASSERT_TRUE(log.WaitFor("do_cleanup")) << log.NewText();
+        EXPECT_EQ(log.NewText().find("userauth-request"), std::string::npos) << log.NewText();
+        EXPECT_EQ(log.NewText().find(user), std::string::npos) << log.NewText();
 
-    const MonitorRun refused =
-        Monitor(port, {"-F", SshKeygenFingerprint(Env("QEL_SSH_HOST_KEYS") + "/host_ecdsa_key.pub")});
-    EXPECT_EQ(refused.Error(), SshTestErrorKeys::HostKeyMismatchError) << Describe(refused);
-    EXPECT_EQ(refused.metrics.value(SshTestResultKeys::HostFingerprintHexEncoded, ""),
-              SshKeygenFingerprintHex(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub"));
-    // The impostor's last word on a connection, whoever closed it.
-    ASSERT_TRUE(log.WaitFor("do_cleanup")) << log.NewText();
-    EXPECT_EQ(log.NewText().find("userauth-request"), std::string::npos) << log.NewText();
-    EXPECT_EQ(log.NewText().find(Env("QEL_USER")), std::string::npos) << log.NewText();
-
-    log.Restart();
-    const MonitorRun accepted =
-        Monitor(port, {"-F", SshKeygenFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")});
-    EXPECT_EQ(accepted.Error(), "") << Describe(accepted);
-    EXPECT_TRUE(log.WaitFor("userauth-request for user " + Env("QEL_USER"))) << log.NewText();
+        log.Restart();
+        const MonitorRun accepted =
+            Monitor(port, {"-F", SshKeygenFingerprint(Env("QEL_IMPOSTOR_HOST_KEYS") + "/host_ecdsa_key.pub")},
+                    credentials);
+        EXPECT_EQ(accepted.Error(), "") << Describe(accepted);
+        EXPECT_TRUE(log.WaitFor("userauth-request for user " + user)) << log.NewText();
+    }
 }
 }  // namespace
