@@ -45,4 +45,6 @@ const std::string FtpTestErrorKeys::DeleteConnectionFailureError = DeletePrefix 
 const std::string FtpTestErrorKeys::DeleteFailureError = DeletePrefix + "failure";
 const std::string FtpTestErrorKeys::DeleteFilePathNotFoundError = DeletePrefix + "file-path-not-found";
 const std::string FtpTestErrorKeys::DeleteFileUnavailableError = DeletePrefix + "file-unavailable";
+const std::string FtpTestErrorKeys::HostKeyMismatchError = ErrorPrefix + "host-key-mismatch";
+const std::string FtpTestErrorKeys::PinnedPublicKeyMismatchError = ErrorPrefix + "pinned-public-key-mismatch";
 }  // namespace Ftp

@@ -35,5 +35,7 @@ public:
     static const std::string DeleteFailureError;
     static const std::string DeleteFilePathNotFoundError;
     static const std::string DeleteFileUnavailableError;
+    static const std::string HostKeyMismatchError;
+    static const std::string PinnedPublicKeyMismatchError;
 };
 }  // namespace Ftp

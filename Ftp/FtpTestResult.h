@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "Ftp/TlsCertificateReport.h"
+#include "QelLibrary/Crypto/SshHostKey.h"
 
 #include "QelLibrary/QelDomain/Milliseconds.h"
 
@@ -63,6 +67,14 @@ public:
     const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
     void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
 
+    // The SFTP server's host key, once the key exchange finished.
+    const std::optional<QelLibrary::Crypto::SshHostKey>& GetHostKey() const { return m_hostKey; }
+    void SetHostKey(const QelLibrary::Crypto::SshHostKey& key) { m_hostKey = key; }
+
+    // The FTPS server's certificate, once a TLS handshake presented one.
+    const std::optional<TlsCertificateReport>& GetTlsCertificate() const { return m_tlsCertificate; }
+    void SetTlsCertificate(const TlsCertificateReport& report) { m_tlsCertificate = report; }
+
     // The first error recorded is the one reported; later ones are kept at the end of the details.
     void SetError(const std::string& error);
     void AppendErrorDetails(const std::string& details) { m_errorDetails += details; }
@@ -87,6 +99,8 @@ private:
     uint64_t m_uploadSizeBytes = 0;
     uint64_t m_downloadSizeBytes = 0;
     std::string m_authenticationMethod;
+    std::optional<QelLibrary::Crypto::SshHostKey> m_hostKey;
+    std::optional<TlsCertificateReport> m_tlsCertificate;
     std::string m_error;
     std::string m_errorDetails;
 };

@@ -18,5 +18,15 @@ public:
     static const std::string DownloadedBytesCount;
     // "publickey" or "password": the method that logged in over SFTP.
     static const std::string AuthenticationMethod;
+    static const std::string HostFingerprintHexEncoded;
+    static const std::string HostKeyType;
+    static const std::string TlsCertificateNotAfter;
+    static const std::string TlsCertificateDaysLeftNumber;
+    static const std::string TlsCertificateSubject;
+    static const std::string TlsCertificateIssuer;
+    static const std::string TlsCertificateSha256FingerprintHexEncoded;
+    static const std::string TlsCertificateVerifyResult;
+    static const std::string TlsVersion;
+    static const std::string TlsCipher;
 };
 }  // namespace Ftp

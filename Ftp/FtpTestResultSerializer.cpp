@@ -36,6 +36,29 @@ void SetOperation(IJsonWrapper& object, const std::string& durationKey, const Mi
         object.Set(bytesKey, bytes);
     }
 }
+void SetServerIdentity(IJsonWrapper& data, const FtpTestResult& result)
+{
+    if (const auto& key = result.GetHostKey())
+    {
+        data.Set(FtpTestResultKeys::HostFingerprintHexEncoded, key->fingerprint.ToHex());
+        data.Set(FtpTestResultKeys::HostKeyType, key->type);
+    }
+    if (const auto& certificate = result.GetTlsCertificate())
+    {
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCertificateNotAfter, certificate->notAfter);
+        if (!certificate->notAfter.empty())
+        {
+            data.Set(FtpTestResultKeys::TlsCertificateDaysLeftNumber, certificate->daysLeft);
+        }
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCertificateSubject, certificate->subject);
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCertificateIssuer, certificate->issuer);
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCertificateSha256FingerprintHexEncoded,
+                      certificate->sha256Fingerprint);
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCertificateVerifyResult, certificate->verifyResult);
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsVersion, certificate->tlsVersion);
+        SetIfNotEmpty(data, FtpTestResultKeys::TlsCipher, certificate->tlsCipher);
+    }
+}
 }  // namespace
 
 FtpTestResultSerializer::FtpTestResultSerializer(
@@ -93,5 +116,6 @@ void FtpTestResultSerializer::FillMetricData(IJsonWrapper& data, const FtpTestRe
                  FtpTestResultKeys::DownloadedBytesCount, result.GetDownloadSizeBytes(), total);
     SetDuration(data, FtpTestResultKeys::DeleteDurationMs, result.GetDeleteDuration(), total);
     data.Set(CommonTestResults::DurationMs, total);
+    SetServerIdentity(data, result);
 }
 }  // namespace Ftp

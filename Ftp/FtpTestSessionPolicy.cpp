@@ -162,6 +162,24 @@ void FtpTestSessionPolicy::SetProxyBypassList(const QelLibrary::Proxy::BypassLis
     }
 }
 
+void FtpTestSessionPolicy::SetExpectedHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+{
+    if (expected.IsConfigured() && m_protocol != FtpTestProtocol::SFTP)
+    {
+        throw XBrokenInvariantsError("Expected host key fingerprints apply to SFTP (kq-sftp) only.");
+    }
+    m_expectedHostKeys = expected;
+}
+
+void FtpTestSessionPolicy::SetPinnedPublicKeys(const PinnedPublicKeys& pins)
+{
+    if (pins.IsConfigured() && m_protocol != FtpTestProtocol::FTPS)
+    {
+        throw XBrokenInvariantsError("Pinned public keys apply to FTPS (kq-ftps) only.");
+    }
+    m_pinnedPublicKeys = pins;
+}
+
 std::ostream& operator<<(std::ostream& stream, const FtpTestSessionPolicy& policy)
 {
     // Composed apart and written in one piece so that the log line cannot be interleaved.
@@ -184,6 +202,14 @@ std::ostream& operator<<(std::ostream& stream, const FtpTestSessionPolicy& polic
          << ", FTPS Security Mode: " << FtpTestEnumToString(policy.GetFtpsSecurityMode());
     WriteOperations(text, policy.GetOperationsToPerform());
     text << ", Upload Size (Bytes): " << policy.GetUploadSizeByteCount();
+    if (policy.GetExpectedHostKeys().IsConfigured())
+    {
+        text << ", Host Key Fingerprints: " << policy.GetExpectedHostKeys().ToString();
+    }
+    if (policy.GetPinnedPublicKeys().IsConfigured())
+    {
+        text << ", Pinned Public Keys: " << policy.GetPinnedPublicKeys().ToCurlOption();
+    }
     stream << text.str();
     return stream;
 }

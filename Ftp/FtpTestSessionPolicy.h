@@ -7,6 +7,8 @@
 
 #include "Ftp/FtpProxyUrl.h"
 #include "Ftp/FtpTestEnums.h"
+#include "Ftp/PinnedPublicKeys.h"
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/Networking/UrlComponents.h"
 #include "QelLibrary/Proxy/BypassList.h"
@@ -81,6 +83,14 @@ public:
     bool IsProxyBypassed() const { return m_proxyBypassed; }
     void SetProxyBypassed(bool bypassed) { m_proxyBypassed = bypassed; }
 
+    // Who the server must be: its SSH host key (SFTP) or TLS public key (FTPS). Unset, any server is
+    // accepted. Throw XBrokenInvariantsError for any other protocol: a check that could not run must not
+    // look like one that passed.
+    const QelLibrary::Crypto::ExpectedHostKeys& GetExpectedHostKeys() const { return m_expectedHostKeys; }
+    void SetExpectedHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected);
+    const PinnedPublicKeys& GetPinnedPublicKeys() const { return m_pinnedPublicKeys; }
+    void SetPinnedPublicKeys(const PinnedPublicKeys& pins);
+
     const std::unordered_set<FtpTestOperation>& GetOperationsToPerform() const
     {
         return m_operationsToPerform;
@@ -113,6 +123,8 @@ private:
     SensitiveString m_proxyUsername;
     SensitiveString m_proxyPassword;
     std::unordered_set<FtpTestOperation> m_operationsToPerform;
+    QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
+    PinnedPublicKeys m_pinnedPublicKeys;
     uint64_t m_uploadSizeByteCount = 0;
     bool m_sslErrorsIgnored = false;
     bool m_debugModeEnabled = false;

@@ -55,6 +55,8 @@ std::vector<QelCommandOptionDeclaration> OptionTable()
         Declare<C::EnableDelete>({capabilities, C::EnableDelete::DatakeyName}),
         Declare<C::PassiveMode>({capabilities, C::PassiveMode::DatakeyName}),
         Declare<C::IgnoreSslErrors>({capabilities, CommonTestFlags::IgnoreSslErrors}),
+        Declare<C::HostKeyFingerprints>({capabilities, CommonTestOptions::HostKeyFingerprints}),
+        Declare<C::PinnedPublicKeys>({capabilities, CommonTestOptions::PinnedPublicKeys}),
         Declare<C::ProxyUrl>({capabilities, CommonTestOptions::ProxyFtp}),
         Declare<C::ProxyBypassList>({capabilities, CommonTestOptions::ProxyBypassList}),
         Declare<C::ProxyUsername>({capabilities, CommonTestOptions::ProxyUsername}),
@@ -126,6 +128,7 @@ std::string FtpTestSessionPolicyFactory::CreateOrReturnHelpMessage(
         ApplyUploadSize(*created);
         ApplyOperations(*created);
         created->SetIgnoreSslErrors(ValueOr(*m_command, C::IgnoreSslErrors::ShortFlag, false));
+        ApplyServerIdentity(*created);
         ApplyProxy(*created);
         DecideProxyBypass(*created);
         created->SetOutputSettings(QelLibrary::IoHandler::ReadOutputSettings(*m_command));
@@ -284,6 +287,14 @@ void FtpTestSessionPolicyFactory::ApplyOperations(FtpTestSessionPolicy& policy) 
         throw XInvalidTestInputError(
             "At least one operation (upload, download, get file size, delete) must be enabled.");
     }
+}
+
+void FtpTestSessionPolicyFactory::ApplyServerIdentity(FtpTestSessionPolicy& policy) const
+{
+    policy.SetExpectedHostKeys(QelLibrary::Crypto::ExpectedHostKeys::Parse(
+        ValueOr(*m_command, C::HostKeyFingerprints::ShortFlag, std::string())));
+    policy.SetPinnedPublicKeys(
+        PinnedPublicKeys::Parse(ValueOr(*m_command, C::PinnedPublicKeys::ShortFlag, std::string())));
 }
 
 void FtpTestSessionPolicyFactory::ApplyProxy(FtpTestSessionPolicy& policy) const

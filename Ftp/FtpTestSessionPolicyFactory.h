@@ -40,6 +40,7 @@ private:
     bool IsGiven(char shortFlag) const;
     void ApplyUploadSize(FtpTestSessionPolicy& policy) const;
     void ApplyOperations(FtpTestSessionPolicy& policy) const;
+    void ApplyServerIdentity(FtpTestSessionPolicy& policy) const;
     void ApplyProxy(FtpTestSessionPolicy& policy) const;
     void DecideProxyBypass(FtpTestSessionPolicy& policy) const;
 

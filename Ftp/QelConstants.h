@@ -230,6 +230,32 @@ struct IgnoreSslErrors
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
 };
 
+struct HostKeyFingerprints
+{
+    static constexpr char ShortFlag = 'H';
+    static constexpr char LongFlag[] = "host-key-fingerprints";
+    static constexpr char Description[] =
+        "Comma-separated list of the SFTP server host keys to accept, each either SHA256: followed by "
+        "unpadded Base64 (as ssh-keygen -l prints it) or 64 hex digits. If given, the server's host key must "
+        "match one of them before any credential is sent.\n        This option is for SFTP connections only."
+        "\n        Default: any host key is accepted";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
+struct PinnedPublicKeys
+{
+    static constexpr char ShortFlag = 'L';
+    static constexpr char LongFlag[] = "pinned-public-keys";
+    static constexpr char Description[] =
+        "Semicolon-separated list of the FTPS server public keys to accept, each sha256// followed by the "
+        "Base64 of the SHA-256 of the DER public key. If given, the server's key must match one of them "
+        "before any credential is sent, also with ignore-ssl-errors.\n"
+        "        This option is for FTPS connections only.\n        Default: no pinning";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
 struct ProxyUrl
 {
     static constexpr char ShortFlag = 'P';

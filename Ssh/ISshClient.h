@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/Networking/AddressFamilyEnum.h"
 #include "QelLibrary/QelDomain/Deadline.h"
@@ -29,6 +30,9 @@ public:
                                  const QelLibrary::QelDomain::Deadline& deadline) = 0;
     // Hands the result over; later calls return an empty handle.
     virtual std::unique_ptr<SshTestResult> GetResults() = 0;
+    // The host keys Connect accepts (any, unless set): it reports the server's key and refuses one not
+    // expected before anything of the user is sent.
+    virtual void ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected) = 0;
     // Debug or unsecured mode lets libssh2 trace key exchange, authentication, errors and public keys.
     virtual void SetTraceMaskFor(bool debug, bool unsecured) = 0;
 };

@@ -136,6 +136,19 @@ struct IgnoreFileSizeLimits
     static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::Boolean;
 };
 
+struct HostKeyFingerprints
+{
+    static constexpr char ShortFlag = 'H';
+    static constexpr char LongFlag[] = "hostKeyFingerprints";
+    static constexpr char Description[] =
+        "Comma-separated list of the server host keys to accept, each either SHA256: followed by unpadded "
+        "Base64 (as ssh-keygen -l prints it) or 64 hex digits. If given, the server's host key must match "
+        "one of them before any credential is sent.\n"
+        "Default: any host key is accepted";
+    static constexpr OptionRequirementEnum Requirement = OptionRequirementEnum::OptionalCliOptionalJson;
+    static constexpr InputValueTypeEnum ValueType = InputValueTypeEnum::String;
+};
+
 struct DataDirectory
 {
     static constexpr char ShortFlag = 'f';

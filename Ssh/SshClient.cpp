@@ -45,6 +45,11 @@ std::unique_ptr<SshTestResult> SshClient::GetResults()
     return m_impl->GetResults();
 }
 
+void SshClient::ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+{
+    m_impl->ExpectHostKeys(expected);
+}
+
 void SshClient::SetTraceMaskFor(bool debug, bool unsecured)
 {
     m_impl->SetTraceMaskFor(debug, unsecured);

@@ -27,6 +27,7 @@ public:
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes,
                          const QelLibrary::QelDomain::Deadline& deadline) override;
     std::unique_ptr<SshTestResult> GetResults() override;
+    void ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected) override;
     void SetTraceMaskFor(bool debug, bool unsecured) override;
 
     class SshClientImpl;

@@ -108,7 +108,52 @@ void SshClient::SshClientImpl::ResolveConnectAndHandshake(const std::string& hos
         throw XTestTimeout(
             "The TCP connection used up the time budget; the SSH handshake was not attempted.");
     }
-    m_session = SshHandshake(m_timeline, *m_logger).Run(*m_socket, m_traceMask, deadline);
+    HandshakeAndCheckHostKey(deadline);
+}
+
+// The host key is reported whenever the key exchange finished, whatever fails later.
+void SshClient::SshClientImpl::HandshakeAndCheckHostKey(const Deadline& deadline)
+{
+    SshHandshake handshake(m_timeline, *m_logger);
+    try
+    {
+        m_session = handshake.Run(*m_socket, m_traceMask, deadline);
+    }
+    catch (...)
+    {
+        RecordHostKey(handshake.HostKey());
+        throw;
+    }
+    RecordHostKey(handshake.HostKey());
+    CheckHostKey(handshake.HostKey());
+}
+
+void SshClient::SshClientImpl::RecordHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key)
+{
+    if (key)
+    {
+        m_result->SetHostFingerprint(key->fingerprint.ToHex());
+        m_result->SetHostKeyType(key->type);
+    }
+}
+
+// Nothing of the user (not even the name) has left yet: libssh2 sends it with the first authentication
+// request.
+void SshClient::SshClientImpl::CheckHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key)
+{
+    if (!m_expectedHostKeys.IsConfigured())
+    {
+        return;
+    }
+    if (key && m_expectedHostKeys.Accepts(key->fingerprint))
+    {
+        Log(LogLevelEnum::Info, "The server's host key is one of the expected ones.");
+        return;
+    }
+    const std::string details = key ? QelLibrary::Crypto::ExpectedHostKeys::MismatchDetails(*key)
+                                    : "The server's host key could not be read.";
+    RecordError(SshTestErrorKeys::HostKeyMismatchError, details);
+    throw XSshClientError("SshClient host key check - " + details);
 }
 
 QelLibrary::Networking::AddressInfoList SshClient::SshClientImpl::Resolve(const std::string& hostName,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Networking/AddressInfoList.h"
 #include "QelLibrary/Networking/IDnsResolutionStrategy.h"
 #include "QelLibrary/Networking/ILinuxNetworkingWrapper.h"
@@ -44,6 +45,10 @@ public:
     void ExecuteCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
     std::unique_ptr<SshTestResult> GetResults();
     void SetTraceMaskFor(bool debug, bool unsecured);
+    void ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+    {
+        m_expectedHostKeys = expected;
+    }
 
 private:
     void ResolveConnectAndHandshake(const std::string& hostName, uint16_t port,
@@ -52,6 +57,9 @@ private:
     QelLibrary::Networking::AddressInfoList Resolve(const std::string& hostName, uint16_t port,
                                                     QelLibrary::Networking::AddressFamilyEnum family,
                                                     const Deadline& deadline);
+    void HandshakeAndCheckHostKey(const Deadline& deadline);
+    void RecordHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key);
+    void CheckHostKey(const std::optional<QelLibrary::Crypto::SshHostKey>& key);
     void RunCommands(const std::string& commands, uint64_t maxDownloadBytes, const Deadline& deadline);
 
     // Both record `error` under `errorKey`. The first throws the exception being handled on, so it may only
@@ -75,6 +83,7 @@ private:
     std::optional<QelLibrary::Networking::SocketHandle> m_socket;
     Libssh2::Libssh2SessionPtr m_session;
     int m_traceMask = 0;
+    QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
     QelLibrary::Crypto::PrivateKey m_privateKey;
     SshPhaseTimeline m_timeline;
 };

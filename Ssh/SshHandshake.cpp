@@ -1,6 +1,7 @@
 #include "Ssh/SshHandshake.h"
 
 #include "QelLibrary/QelDomain/XTestTimeout.h"
+#include "Ssh/Libssh2/HostKeyReader.h"
 #include "Ssh/Libssh2/RunObservedHandshake.h"
 #include "Ssh/Libssh2/TraceToLogger.h"
 #include "Ssh/XLibssh2Error.h"
@@ -29,6 +30,10 @@ Libssh2::Libssh2SessionPtr SshHandshake::Run(const QelLibrary::Networking::Socke
         Libssh2::RunObservedHandshake(session.get(), socket.GetSocketDescriptor(), deadline, *this);
     // Authentication is timed from here even when the key exchange went unnoticed.
     m_timeline.handshakeEnd = SshPhaseTimeline::Clock::now();
+    if (m_timeline.keyExchangeSucceeded)
+    {
+        m_hostKey = Libssh2::ReadHostKey(session.get());
+    }
     if (result == LIBSSH2_ERROR_TIMEOUT)
     {
         throw XTestTimeout("SSH handshake timed out.");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "QelLibrary/Crypto/SshHostKey.h"
 #include "QelLibrary/Networking/SocketHandle.h"
 #include "QelLibrary/QelDomain/Deadline.h"
 #include "QelLibrary/QelLogger/ILogger.h"
@@ -20,6 +23,8 @@ public:
 
     Libssh2::Libssh2SessionPtr Run(const QelLibrary::Networking::SocketHandle& socket, int traceMask,
                                    const QelLibrary::QelDomain::Deadline& deadline);
+    // The server's host key, once the key exchange finished (also when the handshake failed after it).
+    const std::optional<QelLibrary::Crypto::SshHostKey>& HostKey() const { return m_hostKey; }
 
 private:
     void OnBannerReceived(int status) noexcept override;
@@ -28,5 +33,6 @@ private:
 
     SshPhaseTimeline& m_timeline;
     QelLibrary::QelLogger::ILogger& m_logger;
+    std::optional<QelLibrary::Crypto::SshHostKey> m_hostKey;
 };
 }  // namespace Ssh

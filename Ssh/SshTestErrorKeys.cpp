@@ -19,4 +19,5 @@ const std::string SshTestErrorKeys::CommandExecutionFailedError =
 const std::string SshTestErrorKeys::CommandExecutionTimeoutError =
     KqSshResultsErrorPrefix + "command-execution-timeout";
 const std::string SshTestErrorKeys::UnknownError = KqSshResultsErrorPrefix + "unknown";
+const std::string SshTestErrorKeys::HostKeyMismatchError = KqSshResultsErrorPrefix + "host-key-mismatch";
 }  // namespace Ssh

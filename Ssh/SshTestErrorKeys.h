@@ -18,6 +18,7 @@ public:
     static const std::string CommandExecutionFailedError;
     static const std::string CommandExecutionTimeoutError;
     static const std::string UnknownError;
+    static const std::string HostKeyMismatchError;
 
 private:
     static const std::string KqSshResultsErrorPrefix;

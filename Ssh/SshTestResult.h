@@ -69,8 +69,12 @@ public:
     const std::string& GetAuthenticationMethod() const { return m_authenticationMethod; }
     void SetAuthenticationMethod(const std::string& method) { m_authenticationMethod = method; }
 
+    // SHA-256 of the server's host key blob in hex, and the key's algorithm name; empty until the key
+    // exchange finished.
     const std::string& GetHostFingerprint() const { return m_hostFingerprint; }
     void SetHostFingerprint(const std::string& fingerprint) { m_hostFingerprint = fingerprint; }
+    const std::string& GetHostKeyType() const { return m_hostKeyType; }
+    void SetHostKeyType(const std::string& type) { m_hostKeyType = type; }
 
     // The last error key recorded wins: a later phase's failure replaces an earlier one.
     const std::string& GetError() const { return m_error; }
@@ -95,6 +99,7 @@ private:
     std::string m_commandExecutionReturnCode;
     std::string m_commandExecutionResult;
     std::string m_hostFingerprint;
+    std::string m_hostKeyType;
     std::string m_authenticationMethod;
     std::string m_error;
     std::string m_errorDetails;

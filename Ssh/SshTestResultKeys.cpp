@@ -21,6 +21,7 @@ const std::string SshTestResultKeys::CommandExecutionResult =
     KqSshResultsMetricsCommandExecutionPrefix + "result";
 const std::string SshTestResultKeys::HostFingerprintHexEncoded =
     KqSshResultsMetricsPrefix + "host-fingerprint.hex-encoded";
+const std::string SshTestResultKeys::HostKeyType = KqSshResultsMetricsPrefix + "host-key-type";
 const std::string SshTestResultKeys::AuthenticationMethod =
     KqSshResultsMetricsPrefix + "authentication-method";
 }  // namespace Ssh

@@ -17,6 +17,7 @@ public:
     static const std::string CommandExecutionReturnCodeNumber;
     static const std::string CommandExecutionResult;
     static const std::string HostFingerprintHexEncoded;
+    static const std::string HostKeyType;
     // "publickey" or "password": the method that logged in.
     static const std::string AuthenticationMethod;
 

@@ -113,6 +113,7 @@ void SshTestResultSerializer::FillMetricData(IJsonWrapper& json, const SshTestRe
                   result.GetServiceRequestExchangeDuration());
     SetIfMeasured(json, SshTestResultKeys::AuthenticationMs, result.GetAuthenticationDuration());
     SetIfNotEmpty(json, SshTestResultKeys::HostFingerprintHexEncoded, result.GetHostFingerprint());
+    SetIfNotEmpty(json, SshTestResultKeys::HostKeyType, result.GetHostKeyType());
     SetIfNotEmpty(json, SshTestResultKeys::AuthenticationMethod, result.GetAuthenticationMethod());
     SetCommandExecutionMembers(json, result, std::move(commandOutput));
 }

@@ -87,6 +87,10 @@ void SshTestSession::ConfigureLogger(const SshTestSessionPolicy& policy)
 void SshTestSession::RunPhases(const SshTestSessionPolicy& policy)
 {
     m_sshClient->SetTraceMaskFor(policy.IsDebugModeEnabled(), policy.IsUnsecuredModeEnabled());
+    if (policy.GetExpectedHostKeys().IsConfigured())
+    {
+        m_sshClient->ExpectHostKeys(policy.GetExpectedHostKeys());
+    }
     const AddressFamilyEnum family =
         policy.IsIpv6Enabled() ? AddressFamilyEnum::Ipv6 : AddressFamilyEnum::Ipv4;
     const auto deadline = QelLibrary::QelDomain::Deadline::FromTestTimeout(policy.GetTestTimeout());

@@ -38,6 +38,10 @@ std::string SshTestSessionPolicy::ToString() const
             ", Debug Mode: " + EnabledText(m_debugModeEnabled) +
             ", Unsecured Mode: " + EnabledText(m_unsecuredModeEnabled) +
             ", Data Directory: " + m_dataDirectory;
+    if (m_expectedHostKeys.IsConfigured())
+    {
+        text += ", Host Key Fingerprints: " + m_expectedHostKeys.ToString();
+    }
     if (m_privateKey.IsGiven())
     {
         // Only the key's type: its text is a secret even in unsecured mode.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Crypto/PrivateKey.h"
 #include "QelLibrary/QelDomain/SensitiveString.h"
 #include "QelLibrary/Reporting/OutputSettings.h"
@@ -58,6 +59,13 @@ public:
     bool IsUnsecuredModeEnabled() const { return m_unsecuredModeEnabled; }
     void SetUnsecuredModeStatus(bool enabled) { m_unsecuredModeEnabled = enabled; }
 
+    // The host keys to accept; unset, any key is.
+    const QelLibrary::Crypto::ExpectedHostKeys& GetExpectedHostKeys() const { return m_expectedHostKeys; }
+    void SetExpectedHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected)
+    {
+        m_expectedHostKeys = expected;
+    }
+
     const std::string& GetDataDirectory() const { return m_dataDirectory; }
     void SetDataDirectory(const std::string& path) { m_dataDirectory = path; }
 
@@ -86,5 +94,6 @@ private:
     bool m_debugModeEnabled = QelConstants::DefaultDebugMode;
     bool m_unsecuredModeEnabled = QelConstants::DefaultUnsecuredMode;
     QelLibrary::Reporting::OutputSettings m_outputSettings;
+    QelLibrary::Crypto::ExpectedHostKeys m_expectedHostKeys;
 };
 }  // namespace Ssh

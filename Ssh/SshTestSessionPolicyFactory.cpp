@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QelLibrary/Crypto/Base64Codec.h"
+#include "QelLibrary/Crypto/ExpectedHostKeys.h"
 #include "QelLibrary/Crypto/XCodecError.h"
 #include "QelLibrary/IoHandler/DownloadLimitOptions.h"
 #include "QelLibrary/IoHandler/InclusiveRangeValidator.h"
@@ -61,6 +62,7 @@ std::vector<QelCommandOptionDeclaration> SshQelOptions()
         Declare<C::MaxDownloadBytes>({capabilities, CommonTestOptions::MaxDownloadBytes},
                                      MaxDownloadsBytesValidator()),
         Declare<C::IgnoreFileSizeLimits>({capabilities, CommonTestFlags::IgnoreFileSizeLimits}),
+        Declare<C::HostKeyFingerprints>({capabilities, CommonTestOptions::HostKeyFingerprints}),
         Declare<C::DataDirectory>({settings, C::DataDirectory::DatakeyName}),
         Declare<C::MaxCommandLength>(
             {settings, C::MaxCommandLength::DatakeyName},
@@ -154,6 +156,10 @@ std::unique_ptr<SshTestSessionPolicy> SshTestSessionPolicyFactory::CreatePolicy(
     QelLibrary::IoHandler::ReadMaxDownloadBytes(*m_command, C::IgnoreFileSizeLimits::ShortFlag,
                                                 C::MaxDownloadBytes::ShortFlag, maxDownloadBytes);
     policy->SetMaxDownloadBytes(maxDownloadBytes);
+    if (m_command->TryGet(C::HostKeyFingerprints::ShortFlag, text))
+    {
+        policy->SetExpectedHostKeys(QelLibrary::Crypto::ExpectedHostKeys::Parse(text));
+    }
     if (m_command->TryGet(C::DataDirectory::ShortFlag, text))
     {
         policy->SetDataDirectory(text);

@@ -224,8 +224,9 @@ CurlSlistPointer FtpConnectionStep::PinTarget(QelLibrary::Networking::IDnsResolu
     return CreateCurlCommandList(rule);
 }
 
-void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const Deadline& deadline,
-                                        SftpLoginTrace& loginTrace, FtpTestResult& result) const
+void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const ServerIdentityCheck& identity,
+                                        const Deadline& deadline, SftpLoginTrace& loginTrace,
+                                        FtpTestResult& result) const
 {
     const bool sftp = m_policy.GetProtocol() == FtpTestProtocol::SFTP;
     const std::string rootUrl =
@@ -260,8 +261,10 @@ void FtpConnectionStep::ConnectAndLogIn(IFtpTestCurlSession& session, const Dead
         code = CURLE_OPERATION_TIMEDOUT;
     }
     RecordTimings(ReadTimeline(session.GetRawHandle(), start, tcpTimer), result);
-    if (!sftp ||
-        !loginTrace.Record(code, m_policy.GetPrivateKey(), !m_policy.GetPassword().IsEmpty(), result))
+    // The server's identity first: a refused one ended the connection before any login.
+    if (!identity.Record(code, session.GetRawHandle(), result) &&
+        (!sftp ||
+         !loginTrace.Record(code, m_policy.GetPrivateKey(), !m_policy.GetPassword().IsEmpty(), result)))
     {
         RecordCurlFailure(FtpTestOperation::Connect, m_policy.GetProtocol(), code, session, result);
     }

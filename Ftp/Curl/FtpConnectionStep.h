@@ -10,6 +10,7 @@
 #include "Ftp/Curl/CurlTcpConnectTimer.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
+#include "Ftp/Curl/ServerIdentityCheck.h"
 #include "Ftp/Curl/SftpLoginTrace.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
@@ -41,11 +42,13 @@ public:
     // The test file's URL, as every perform of the session addresses it.
     const std::string& FileUrl() const { return m_fileUrl; }
 
-    // Connects and logs in through `session`, whose standing settings already say where and how; records the
-    // durations and any failure in the result. Over SFTP `loginTrace` reads the login (which method logged
-    // in, why a key did not); it must outlive the session's handle, which may call it until it is reset.
-    void ConnectAndLogIn(IFtpTestCurlSession& session, const QelLibrary::QelDomain::Deadline& deadline,
-                         SftpLoginTrace& loginTrace, FtpTestResult& result) const;
+    // Connects and logs in through `session`, whose standing settings already say where and how (`identity`
+    // installed among them); records the durations, what the server showed of its identity and any failure
+    // in the result. Over SFTP `loginTrace` reads the login (which method logged in, why a key did not); it
+    // must outlive the session's handle, which may call it until it is reset.
+    void ConnectAndLogIn(IFtpTestCurlSession& session, const ServerIdentityCheck& identity,
+                         const QelLibrary::QelDomain::Deadline& deadline, SftpLoginTrace& loginTrace,
+                         FtpTestResult& result) const;
 
 private:
     // Without a timer (proxy flow) the TCP connection is libcurl's own figure, after its name resolution.

@@ -78,7 +78,8 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     : m_logger(std::move(logger)),
       m_trace(m_logger.get()),
       m_loginTrace(policy.IsDebugModeEnabled() ? &m_trace : nullptr),
-      m_cutter(deadline)
+      m_cutter(deadline),
+      m_identity(policy, std::chrono::system_clock::now())
 {
     QelLibrary::EnsureNotNull(m_logger, "Logger cannot be null.");
     m_handle.reset(curl_easy_init());
@@ -90,7 +91,7 @@ FtpTestCurlSession::FtpTestCurlSession(const FtpTestSessionPolicy& policy,
     {
         m_connectSettings = BuildConnectSettingsApplier(step.FileUrl(), m_resolveRules.get(), policy,
                                                         HandOverKeyFiles(policy));
-        step.ConnectAndLogIn(*this, deadline, m_loginTrace, result);
+        step.ConnectAndLogIn(*this, m_identity, deadline, m_loginTrace, result);
     }
     if (result.HasError())
     {
@@ -130,6 +131,7 @@ CURLcode FtpTestCurlSession::ResetDefaultAndPerform(const SettingsApplier& opera
     curl_easy_reset(m_handle.get());
     m_defaultSettings(*this);
     m_connectSettings(*this);
+    m_identity.Install(m_handle.get());
     CurlSetOption(m_handle.get(), CURLOPT_TIMEOUT_MS, deadline.CurlTimeoutMs());
     operationSettings(*this);
     WatchDeadline(m_handle.get(), deadline);

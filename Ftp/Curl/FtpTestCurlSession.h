@@ -10,6 +10,7 @@
 #include "Ftp/Curl/FtpConnectionStep.h"
 #include "Ftp/Curl/FtpTestCurlCommandHelpers.h"
 #include "Ftp/Curl/IFtpTestCurlSession.h"
+#include "Ftp/Curl/ServerIdentityCheck.h"
 #include "Ftp/Curl/SftpLoginTrace.h"
 #include "Ftp/FtpTestResult.h"
 #include "Ftp/FtpTestSessionPolicy.h"
@@ -63,6 +64,7 @@ private:
     QelLibrary::Networking::DeadlineSocketCutter m_cutter;
     SettingsApplier m_defaultSettings;
     SettingsApplier m_connectSettings;
+    ServerIdentityCheck m_identity;
     CurlSlistPointer m_resolveRules;
     std::unique_ptr<CURL, EasyHandleDeleter> m_handle;
 };

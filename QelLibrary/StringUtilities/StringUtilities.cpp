@@ -84,6 +84,20 @@ bool IsCaseInsensitiveEqual(std::string_view left, std::string_view right)
                                                      [](char a, char b) { return Upper(a) == Upper(b); });
 }
 
+std::vector<std::string_view> SplitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(separator); end != std::string_view::npos;
+         end = text.find(separator, start))
+    {
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 bool ContainsIgnoringCase(std::string_view text, std::string_view lowerCaseNeedle)
 {
     const auto lowerEquals = [](char textChar, char needleChar) { return Lower(textChar) == needleChar; };

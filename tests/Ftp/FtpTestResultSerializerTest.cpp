@@ -112,3 +112,42 @@ TEST_F(FtpTestResultSerializerTest, DeleteDurationCountsIntoTheTotalAndPortZeroI
                                                 R"("kq-ftp.results.metrics.upload-size.number":0,)"
                                                 R"("kq-ftp.results.metrics.upload-time.ms":2147483647})"));
 }
+
+// What the server showed is reported with a failed check too; an incomplete handshake has no version or
+// cipher, and the total stays the sum of the durations.
+TEST_F(FtpTestResultSerializerTest, ServerIdentityIsWrittenBesideTheErrorAndOutsideTheTotal)
+{
+    FtpTestResult sftp;
+    sftp.SetHostKey(QelLibrary::Crypto::SshHostKey::FromBlob(std::string("\0\0\0\x0bssh-ed25519", 15)));
+    sftp.SetError(Ftp::FtpTestErrorKeys::HostKeyMismatchError);
+    sftp.AppendErrorDetails("mismatch");
+    const std::string hex = sftp.GetHostKey()->fingerprint.ToHex();
+    EXPECT_EQ(Serialize(sftp),
+              Document(R"({"common.results.error-code":"kq-ftp.results.error.host-key-mismatch",)"
+                       R"("common.results.error-details":"mismatch"})",
+                       R"({"common.results.metrics.duration.ms":0,)"
+                       R"("kq-ftp.results.metrics.host-fingerprint.hex-encoded":")" +
+                           hex + R"(","kq-ftp.results.metrics.host-key-type":"ssh-ed25519"})"));
+
+    FtpTestResult ftps;
+    Ftp::TlsCertificateReport report;
+    report.notAfter = "2027-03-01T12:00:00Z";
+    report.daysLeft = -3;
+    report.subject = "CN=a";
+    report.issuer = "CN=b";
+    report.sha256Fingerprint = hex;
+    report.verifyResult = "certificate has expired";
+    report.publicKeyPin = "sha256//not-in-the-document";
+    ftps.SetTlsCertificate(report);
+    ftps.SetSslDuration(Milliseconds(4));
+    EXPECT_EQ(Serialize(ftps),
+              Document("{}", R"({"common.results.metrics.duration.ms":4,"common.results.metrics.ssl.ms":4,)"
+                             R"("kq-ftp.results.metrics.tls.certificate.days-left.number":-3,)"
+                             R"("kq-ftp.results.metrics.tls.certificate.issuer":"CN=b",)"
+                             R"("kq-ftp.results.metrics.tls.certificate.not-after":"2027-03-01T12:00:00Z",)"
+                             R"("kq-ftp.results.metrics.tls.certificate.sha256-fingerprint.hex-encoded":")" +
+                                 hex +
+                                 R"(","kq-ftp.results.metrics.tls.certificate.subject":"CN=a",)"
+                                 R"("kq-ftp.results.metrics.tls.certificate.verify-result":)"
+                                 R"("certificate has expired"})"));
+}

@@ -167,6 +167,22 @@ Description: If true, SSL errors will be ignored for FTPS connections. If false,
 Requirement: Optional for CLI. Optional for JSON.
 Input Type: Boolean
 
+Flags: -H, --host-key-fingerprints
+Datakey: /Capabilities/test.common.host-key-fingerprints
+Description: Comma-separated list of the SFTP server host keys to accept, each either SHA256: followed by unpadded Base64 (as ssh-keygen -l prints it) or 64 hex digits. If given, the server's host key must match one of them before any credential is sent.
+        This option is for SFTP connections only.
+        Default: any host key is accepted
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
+Flags: -L, --pinned-public-keys
+Datakey: /Capabilities/test.common.pinned-public-keys
+Description: Semicolon-separated list of the FTPS server public keys to accept, each sha256// followed by the Base64 of the SHA-256 of the DER public key. If given, the server's key must match one of them before any credential is sent, also with ignore-ssl-errors.
+        This option is for FTPS connections only.
+        Default: no pinning
+Requirement: Optional for CLI. Optional for JSON.
+Input Type: String
+
 Flags: -P, --proxy-url
 Datakey: /Capabilities/test.proxy.ftp
 Description: Proxy URL for the FTP connection. Supports http://, https://, and schemeless host[:port] values. Schemeless values use HTTP.
@@ -419,6 +435,45 @@ TEST_F(FtpTestSessionPolicyFactoryTest, RefusedInputKeepsThePolicyHandleAndSaysW
         EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
                                                                            message));
         EXPECT_EQ(m_policy.get(), previousAddress);
+    }
+}
+
+TEST_F(FtpTestSessionPolicyFactoryTest, ServerIdentityInputsReachThePolicyForTheirProtocolOnly)
+{
+    const std::string fingerprint = "SHA256:ZyMBFA1efWsjyeNXbI5aZc5hRVvzB7qLz2cB9iziHfQ";
+    const std::string pin = "sha256//47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=";
+    EXPECT_EQ(RunCommandLine({"-u", "kq-sftp://127.0.0.1/f", "-G", "-H", fingerprint}), "");
+    ASSERT_NE(m_policy, nullptr);
+    EXPECT_EQ(m_policy->GetExpectedHostKeys().ToString(), fingerprint);
+    EXPECT_FALSE(m_policy->GetPinnedPublicKeys().IsConfigured());
+
+    EXPECT_EQ(
+        RunJson(R"({"Capabilities":{"test.common.url":"kq-ftps://127.0.0.1:990/f","kq-ftp.file-size":true,)"
+                R"("test.common.use-ipv6":false,"test.common.pinned-public-keys":")" +
+                pin + R"("},"Settings":{"DataDirectory":"/tmp"}})"),
+        "");
+    ASSERT_NE(m_policy, nullptr);
+    EXPECT_EQ(m_policy->GetPinnedPublicKeys().ToCurlOption(), pin);
+    EXPECT_FALSE(m_policy->GetExpectedHostKeys().IsConfigured());
+
+    // A check that cannot run must not look like one that passed; a malformed item is named by position.
+    const std::pair<Arguments, std::string> refused[] = {
+        {{"-u", Url, "-G", "-H", fingerprint},
+         "Expected host key fingerprints apply to SFTP (kq-sftp) only."},
+        {{"-u", "kq-ftps://127.0.0.1/f", "-G", "-H", fingerprint},
+         "Expected host key fingerprints apply to SFTP (kq-sftp) only."},
+        {{"-u", "kq-sftp://127.0.0.1/f", "-G", "-L", pin},
+         "Pinned public keys apply to FTPS (kq-ftps) only."},
+        {{"-u", "kq-sftp://127.0.0.1/f", "-G", "--host-key-fingerprints", fingerprint + ",secret"},
+         "Expected host key fingerprint number 2 is malformed: give SHA256: followed by unpadded Base64 (as "
+         "ssh-keygen -l prints it) or 64 hex digits."},
+        {{"-u", "kq-ftps://127.0.0.1/f", "-G", "--pinned-public-keys", "secret;" + pin},
+         "Pinned public key number 1 is malformed: give sha256// followed by the Base64 of a SHA-256 hash."},
+    };
+    for (const auto& [arguments, message] : refused)
+    {
+        EXPECT_TRUE(TestSupport::ThrowsWithMessage<XInvalidTestInputError>([&] { RunCommandLine(arguments); },
+                                                                           message));
     }
 }
 

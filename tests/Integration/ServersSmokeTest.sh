@@ -126,6 +126,33 @@ SSHPASS=$QEL_SPECIAL_PASSWORD expect 0 "ssh with the special-character password"
   "${SSH[@]}" "$QEL_SPECIAL_USER@$QEL_HOST4" true
 SSHPASS=wrong expect 5 "ssh with a wrong password is refused" -- "${SSH[@]}" "$QEL_USER@$QEL_HOST4" true
 
+# Host keys: each sshd presents the key type it is for, and the impostors keys of their own.
+# presents PORT KEY_FILE: the only key the server offers is the one in KEY_FILE.
+presents() {
+  [ "$(ssh-keyscan -p "$1" "$QEL_HOST4" 2>/dev/null | awk '{print $2, $3}')" = "$(awk '{print $1, $2}' "$2")" ]
+}
+expect 0 "sshd on $QEL_SSH_ED25519_PORT presents only its ed25519 key" -- \
+  presents "$QEL_SSH_ED25519_PORT" "$QEL_SSH_HOST_KEYS/host_ed25519_key.pub"
+expect 0 "sshd on $QEL_SSH_RSA_HOST_KEY_PORT presents only its RSA key" -- \
+  presents "$QEL_SSH_RSA_HOST_KEY_PORT" "$QEL_SSH_HOST_KEYS/host_rsa_key.pub"
+expect 1 "the impostors' keys are not the real server's" -- \
+  cmp -s "$QEL_SSH_HOST_KEYS/host_ecdsa_key.pub" "$QEL_IMPOSTOR_HOST_KEYS/host_ecdsa_key.pub"
+
+# Certificates of the test authority: trusted only under scripts/with-test-ca; curl's code 60 is a
+# certificate that does not verify.
+TRUSTED=("$QEL_WITH_TEST_CA" "$QEL_TLS_DIR/trusted-certs" --)
+expect 60 "valid certificate outside with-test-ca is not trusted" -- "${CURL[@]}" --ssl-reqd -o /dev/null \
+  "ftp://$QEL_HOST4:$QEL_FTPS_VALID_PORT$QEL_READONLY_FILE"
+expect 0 "valid certificate under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" --ssl-reqd -o /dev/null \
+  "ftp://$QEL_HOST4:$QEL_FTPS_VALID_PORT$QEL_READONLY_FILE"
+expect 60 "expired certificate under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" --ssl-reqd -o /dev/null \
+  "ftp://$QEL_HOST4:$QEL_FTPS_EXPIRED_PORT$QEL_READONLY_FILE"
+expect 60 "certificate for another host under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" --ssl-reqd \
+  -o /dev/null "ftp://$QEL_HOST4:$QEL_FTPS_OTHER_HOST_PORT$QEL_READONLY_FILE"
+if [ -n "$QEL_FTPS_IMPLICIT_VALID_HOST" ]; then
+  expect 0 "implicit ftps with the valid certificate under with-test-ca" -- "${TRUSTED[@]}" "${CURL[@]}" \
+    -o /dev/null "ftps://$QEL_FTPS_IMPLICIT_VALID_HOST:$QEL_FTPS_IMPLICIT_PORT$QEL_READONLY_FILE"
+fi
 # Key login: the key-only user logs in with its keys and never with its password; the RSA key only on the sshd
 # that accepts SHA-1 RSA signatures. No agent, no key of the caller's own.
 KEY_SSH=(ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR

@@ -336,6 +336,14 @@ TEST_F(SshTestSessionPolicyFactoryTest, HelpTextListsEveryOptionInOrder)
         "    Default: false"
         "\nRequirement: Optional for CLI. Optional for JSON."
         "\nInput Type: Boolean\n"
+        "\nFlags: -H, --hostKeyFingerprints"
+        "\nDatakey: /Capabilities/test.common.host-key-fingerprints"
+        "\nDescription: Comma-separated list of the server host keys to accept, each either SHA256: followed "
+        "by unpadded Base64 (as ssh-keygen -l prints it) or 64 hex digits. If given, the server's host key "
+        "must match one of them before any credential is sent.\n"
+        "Default: any host key is accepted"
+        "\nRequirement: Optional for CLI. Optional for JSON."
+        "\nInput Type: String\n"
         "\nFlags: -f, --dataDirectory"
         "\nDatakey: /Settings/DataDirectory"
         "\nDescription: Storage path for SSH QEL. Currently unused."
@@ -593,4 +601,24 @@ TEST_F(SshTestSessionPolicyFactoryJsonTest, ShippedExampleInputIsAccepted)
     EXPECT_EQ(m_policy->GetOutputSettings().format, QelLibrary::Reporting::OutputFormatEnum::Nagios);
     EXPECT_EQ(m_policy->GetOutputSettings().warningSeconds, 2.0);
     EXPECT_EQ(m_policy->GetOutputSettings().criticalSeconds, 5.0);
+}
+
+TEST_F(SshTestSessionPolicyFactoryTest, ExpectedHostKeysAreReadAndAMalformedOneIsNamedByPosition)
+{
+    const std::string openSsh = "SHA256:ZyMBFA1efWsjyeNXbI5aZc5hRVvzB7qLz2cB9iziHfQ";
+    const std::string hex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    ASSERT_EQ(Run({"-u", "server.test", "-n", "operator", "-p", "s3cret", "-H", hex + "," + openSsh}), "");
+    EXPECT_EQ(m_policy->GetExpectedHostKeys().ToString(),
+              "SHA256:ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0," + openSsh);
+    EXPECT_NE(m_policy->ToString().find("Host Key Fingerprints: SHA256:ungWv48B"), std::string::npos);
+
+    ASSERT_EQ(Run({"-u", "server.test", "-n", "operator", "-p", "s3cret", "--hostKeyFingerprints", " "}), "");
+    EXPECT_FALSE(m_policy->GetExpectedHostKeys().IsConfigured());
+
+    EXPECT_TRUE(ThrowsWithMessage<XInvalidTestInputError>(
+        [&] {
+            Run({"-u", "server.test", "-n", "operator", "-p", "s3cret", "-H", openSsh + ",Zx9SecretQ"});
+        },
+        "Expected host key fingerprint number 2 is malformed: give SHA256: followed by unpadded Base64 (as "
+        "ssh-keygen -l prints it) or 64 hex digits."));
 }

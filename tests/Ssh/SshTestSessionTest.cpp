@@ -80,6 +80,10 @@ public:
         deadlines.push_back(deadline.GetTimePoint());
     }
     std::unique_ptr<Ssh::SshTestResult> GetResults() override { return std::move(result); }
+    void ExpectHostKeys(const QelLibrary::Crypto::ExpectedHostKeys& expected) override
+    {
+        calls.push_back("ExpectHostKeys " + expected.ToString());
+    }
     void SetTraceMaskFor(bool debug, bool unsecured) override
     {
         calls.push_back(std::string("SetTraceMaskFor ") + (debug ? "debug" : "-") +
@@ -151,12 +155,18 @@ protected:
 TEST_F(SshTestSessionTest, RunsThePhasesInOrderOnOneDeadline)
 {
     m_policyFactory->settings.SetIpv6ModeStatus(true);
+    m_policyFactory->settings.SetExpectedHostKeys(QelLibrary::Crypto::ExpectedHostKeys::Parse(
+        "672301140d5e7d6b23c9e3576c8e5a65ce61455bf307ba8bcf6701f62ce21df4"));
     const auto before = Deadline::Clock::now();
     EXPECT_EQ(Run(), 0);
     const auto after = Deadline::Clock::now();
     const std::vector<std::string> expected{
-        "SetTraceMaskFor - -",           "Connect server.example:2222 family 10", "UsePrivateKey none",
-        "AuthenticateUser alice/s3cret", "ExecuteCommands echo hi\n max 100",
+        "SetTraceMaskFor - -",
+        "ExpectHostKeys SHA256:ZyMBFA1efWsjyeNXbI5aZc5hRVvzB7qLz2cB9iziHfQ",
+        "Connect server.example:2222 family 10",
+        "UsePrivateKey none",
+        "AuthenticateUser alice/s3cret",
+        "ExecuteCommands echo hi\n max 100",
     };
     EXPECT_EQ(m_client.calls, expected);
     ASSERT_EQ(m_client.deadlines.size(), 3u);

@@ -34,14 +34,25 @@ const std::map<std::string, std::string> OperationOfKey = {
 };
 const std::string DocumentTotalKey = "common.results.metrics.duration.ms";
 const std::string ExitStatusKey = "kq-ssh.results.metrics.command-execution.return-code.number";
-// Members that are not figures: who was tested, how the login went in, and the captured output, which no
-// format carries.
+// Members the formats do not carry: who was tested and who answered (the server's host key or certificate,
+// the TLS session), how the login went in, and the captured output.
 const std::set<std::string> OtherKeys = {
     "common.test.test-id",
     "common.results.host.name",
     "common.results.host.address",
     "common.results.host.address.port",
     "kq-ssh.results.metrics.host-fingerprint.hex-encoded",
+    "kq-ssh.results.metrics.host-key-type",
+    "kq-ftp.results.metrics.host-fingerprint.hex-encoded",
+    "kq-ftp.results.metrics.host-key-type",
+    "kq-ftp.results.metrics.tls.certificate.not-after",
+    "kq-ftp.results.metrics.tls.certificate.days-left.number",
+    "kq-ftp.results.metrics.tls.certificate.subject",
+    "kq-ftp.results.metrics.tls.certificate.issuer",
+    "kq-ftp.results.metrics.tls.certificate.sha256-fingerprint.hex-encoded",
+    "kq-ftp.results.metrics.tls.certificate.verify-result",
+    "kq-ftp.results.metrics.tls.version",
+    "kq-ftp.results.metrics.tls.cipher",
     "kq-ssh.results.metrics.authentication-method",
     "kq-ftp.results.metrics.authentication-method",
     "kq-ssh.results.metrics.command-execution.result",

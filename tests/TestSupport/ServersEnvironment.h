@@ -29,6 +29,22 @@ namespace TestSupport
 //   QEL_PROXY_AUTH_PORT, QEL_PROXY_USER, QEL_PROXY_PASSWORD   tinyproxy with basic authentication
 //   QEL_PROXY_OTHER_SOURCE_PORT                tinyproxy connecting out from 127.0.0.2 (active FTP fails)
 //   QEL_FAKES, QEL_WITH_FAKE_DNS               scripts/fakes.py and scripts/with-fake-dns
+//   QEL_FTPS_VALID_PORT, QEL_FTPS_EXPIRED_PORT, QEL_FTPS_OTHER_HOST_PORT   vsftpd explicit FTPS (IPv4) with a
+//                                              certificate of the test authority: valid, expired, and for
+//                                              other.qel.test only
+//   QEL_FTPS_IMPLICIT_VALID_HOST               address of an implicit FTPS server (990) with the valid one
+//                                              (empty when not served)
+//   QEL_TLS_DIR, QEL_WITH_TEST_CA              the certificates (NAME.pem, ca.pem, trusted-certs/) and
+//                                              scripts/with-test-ca, which makes a command trust the
+//                                              authority
+//   QEL_SSH_ED25519_PORT, QEL_SSH_RSA_HOST_KEY_PORT   sshd presenting its ed25519 or RSA host key
+//                                              (QEL_SSH_PORT: ECDSA); the keys are in QEL_SSH_HOST_KEYS
+//   QEL_SSH_IMPOSTOR_PORT, QEL_SFTP_IMPOSTOR_PORT   sshd with the host keys in QEL_IMPOSTOR_HOST_KEYS,
+//                                              logging every authentication request (one for each monitor)
+//   QEL_KEY_USER, QEL_KEY_USER_PASSWORD        the user that logs in by key only; its client keys are in
+//   QEL_KEY_DIR, QEL_KEY_PASSPHRASE            QEL_KEY_DIR, the protected ones under QEL_KEY_PASSPHRASE
+//   QEL_SSH_RSA_PORT                           sshd accepting SHA-1 RSA signatures (ssh-rsa) of user keys
+//   QEL_SERVERS_LOG                            the servers' logs, NAME.log
 class ServersEnvironment
 {
 public:

@@ -14,6 +14,8 @@ extern const std::string AuthPassword;
 extern const std::string SendDataBytes;
 extern const std::string MaxDownloadBytes;
 extern const std::string NetworkCheckCertRevocation;
+extern const std::string HostKeyFingerprints;
+extern const std::string PinnedPublicKeys;
 extern const std::string ProxyFtp;
 extern const std::string ProxyUsername;
 extern const std::string ProxyPassword;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "QelLibrary/StringUtilities/StringUtilities.h"
 
 using namespace QelLibrary::StringUtilities;
@@ -34,6 +37,17 @@ TEST(StringUtilitiesTest, ChecksHexDigitsAndComparesWithoutCase)
     EXPECT_TRUE(IsCaseInsensitiveEqual("Abc", "aBC"));
     EXPECT_FALSE(IsCaseInsensitiveEqual("abc", "abcd"));
     EXPECT_TRUE(IsCaseInsensitiveEqual("", ""));
+}
+
+TEST(StringUtilitiesTest, SplitAtKeepsEmptyPieces)
+{
+    using QelLibrary::StringUtilities::SplitAt;
+    using Pieces = std::vector<std::string_view>;
+    EXPECT_EQ(SplitAt("", ','), Pieces({""}));
+    EXPECT_EQ(SplitAt("a", ','), Pieces({"a"}));
+    EXPECT_EQ(SplitAt("a,,b", ','), Pieces({"a", "", "b"}));
+    EXPECT_EQ(SplitAt(",a,", ','), Pieces({"", "a", ""}));
+    EXPECT_EQ(SplitAt("a;b,c", ';'), Pieces({"a", "b,c"}));
 }
 
 TEST(StringUtilitiesTest, FindsALowerCaseNeedleInAnyCase)

@@ -118,7 +118,8 @@ TEST_F(SshMonitorTest, CommandOutputAndExitStatusAreReportedWithEveryPhase)
     EXPECT_EQ(run.metrics.value("common.test.test-id", ""), "it-ssh");
     EXPECT_EQ(run.metrics.value("common.results.host.address", ""), Servers().Get("QEL_HOST4"));
     EXPECT_EQ(run.metrics.value("common.results.host.address.port", 0), Servers().Port("QEL_SSH_PORT"));
-    EXPECT_FALSE(run.Has(kMetrics + "host-fingerprint.hex-encoded"));
+    EXPECT_EQ(run.metrics.value(kMetrics + "host-fingerprint.hex-encoded", "").size(), 64u);
+    EXPECT_EQ(run.metrics.value(kMetrics + "host-key-type", ""), "ecdsa-sha2-nistp256");
 
     const std::string& log = run.process.standardError;
     EXPECT_EQ(log.rfind("[SSH QEL] Current process ID: ", 0), 0u) << log;
