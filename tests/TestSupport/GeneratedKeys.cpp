@@ -15,7 +15,7 @@ namespace TestSupport
 {
 namespace
 {
-struct KeySpec
+struct KeyRecipe
 {
     std::string type;
     std::string bits;    // empty: the type's default
@@ -23,9 +23,9 @@ struct KeySpec
     bool protectedByPassphrase;
 };
 
-const std::map<std::string, KeySpec>& KeySpecs()
+const std::map<std::string, KeyRecipe>& KeyRecipes()
 {
-    static const std::map<std::string, KeySpec> specs = {
+    static const std::map<std::string, KeyRecipe> recipes = {
         {"ed25519", {"ed25519", "", "", false}},
         {"ed25519-pass", {"ed25519", "", "", true}},
         {"ecdsa256", {"ecdsa", "256", "", false}},
@@ -38,7 +38,7 @@ const std::map<std::string, KeySpec>& KeySpecs()
         {"rsa-pkcs8-pass", {"rsa", "2048", "PKCS8", true}},
         {"dsa", {"dsa", "", "", false}},
     };
-    return specs;
+    return recipes;
 }
 
 // The directory lives as long as the test program.
@@ -76,24 +76,25 @@ const KeyDirectory& Directory()
 
 std::string GeneratedKeyPath(const std::string& name)
 {
-    const KeySpec& spec = KeySpecs().at(name);
+    const KeyRecipe& recipe = KeyRecipes().at(name);
     const std::string path = Directory().Path() + "/" + name;
     if (std::filesystem::exists(path))
     {
         return path;
     }
-    std::vector<std::string> argv = {"ssh-keygen", "-q",
-                                     "-t",         spec.type,
-                                     "-f",         path,
-                                     "-C",         "qel-unit-test",
-                                     "-N",         spec.protectedByPassphrase ? GeneratedKeyPassphrase : ""};
-    if (!spec.bits.empty())
+    std::vector<std::string> argv = {
+        "ssh-keygen", "-q",
+        "-t",         recipe.type,
+        "-f",         path,
+        "-C",         "qel-unit-test",
+        "-N",         recipe.protectedByPassphrase ? GeneratedKeyPassphrase : ""};
+    if (!recipe.bits.empty())
     {
-        argv.insert(argv.end(), {"-b", spec.bits});
+        argv.insert(argv.end(), {"-b", recipe.bits});
     }
-    if (!spec.format.empty())
+    if (!recipe.format.empty())
     {
-        argv.insert(argv.end(), {"-m", spec.format});
+        argv.insert(argv.end(), {"-m", recipe.format});
     }
     const ProcessResult result = RunProcess(argv);
     if (result.exitCode != 0)
