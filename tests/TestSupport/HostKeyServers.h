@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/ServersEnvironment.h"
+
 namespace TestSupport
 {
 // The test sshd instances that present one host key type each (see scripts/servers): the environment key of
@@ -23,6 +25,23 @@ inline const std::vector<HostKeyServer>& HostKeyServers()
     };
     return servers;
 }
+
+// The identity tests log in to the real servers and to the impostors the same two ways: the test user with
+// its password, or the key-only user with its ed25519 key.
+class IdentityServersTest : public ServersTest
+{
+protected:
+    std::string Env(const std::string& key) const { return Servers().Get(key); }
+
+    std::vector<std::string> PasswordLogin() const
+    {
+        return {"-n", Env("QEL_USER"), "-p", Env("QEL_PASSWORD")};
+    }
+    std::vector<std::string> KeyLogin() const
+    {
+        return {"-n", Env("QEL_KEY_USER"), "-K", Env("QEL_KEY_DIR") + "/ed25519"};
+    }
+};
 
 // A fingerprint that no test server has (the SHA-256 of nothing).
 inline constexpr char kStrangerFingerprint[] = "SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU";

@@ -25,20 +25,9 @@ namespace
 {
 constexpr char kStrangerPin[] = "sha256//47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=";
 
-class ServerIdentityTest : public TestSupport::ServersTest
+class ServerIdentityTest : public TestSupport::IdentityServersTest
 {
 protected:
-    std::string Env(const std::string& key) const { return Servers().Get(key); }
-
-    std::vector<std::string> PasswordLogin() const
-    {
-        return {"-n", Env("QEL_USER"), "-p", Env("QEL_PASSWORD")};
-    }
-    std::vector<std::string> KeyLogin() const
-    {
-        return {"-n", Env("QEL_KEY_USER"), "-K", Env("QEL_KEY_DIR") + "/ed25519"};
-    }
-
     // ftp_monitor reading the small read-only file with `m_credentials` (the test user's password when
     // empty), optionally trusting the test authority.
     MonitorRun Monitor(const std::string& url, std::vector<std::string> flags,

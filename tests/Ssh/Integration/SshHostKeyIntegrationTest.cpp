@@ -23,20 +23,9 @@ using TestSupport::SshKeygenFingerprintHex;
 namespace
 {
 
-class SshHostKeyTest : public TestSupport::ServersTest
+class SshHostKeyTest : public TestSupport::IdentityServersTest
 {
 protected:
-    std::string Env(const std::string& key) const { return Servers().Get(key); }
-
-    std::vector<std::string> PasswordLogin() const
-    {
-        return {"-n", Env("QEL_USER"), "-p", Env("QEL_PASSWORD")};
-    }
-    std::vector<std::string> KeyLogin() const
-    {
-        return {"-n", Env("QEL_KEY_USER"), "-K", Env("QEL_KEY_DIR") + "/ed25519"};
-    }
-
     // ssh_monitor logging in to the server on `port` (as the test user by default) and running one command.
     MonitorRun Monitor(const std::string& port, const std::vector<std::string>& flags,
                        std::vector<std::string> credentials = {}) const
