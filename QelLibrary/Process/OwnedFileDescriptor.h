@@ -31,8 +31,6 @@ public:
 
     int Get() const { return m_descriptor; }
     bool IsOpen() const { return m_descriptor >= 0; }
-
-private:
     void Close()
     {
         if (m_descriptor >= 0)
@@ -42,6 +40,7 @@ private:
         }
     }
 
+private:
     int m_descriptor = -1;
 };
 }  // namespace QelLibrary::Process
